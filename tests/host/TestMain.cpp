@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace
 {
 class JuceEnvironment : public ::testing::Environment
@@ -22,6 +24,11 @@ private:
 
 int main (int argc, char** argv)
 {
+    // Where the built bundle, the command-line tool and the sources are, unless the caller says.
+    setenv ("TONIVAR_BUNDLE", TONIVAR_BUILT_BUNDLE, 0);
+    setenv ("TONIVAR_TOOL", TONIVAR_BUILT_TOOL, 0);
+    setenv ("TONIVAR_SOURCE_DIR", TONIVAR_SOURCE_TREE, 0);
+
     ::testing::InitGoogleTest (&argc, argv);
     ::testing::AddGlobalTestEnvironment (new JuceEnvironment);
     return RUN_ALL_TESTS();
