@@ -110,6 +110,12 @@ struct ZulpCode
     int32_t autoKeyswitchOn = 1;
     int32_t resetKeyswitchOn = 1;
     int32_t modeChangePending = 0;
+
+private:
+    // The parts of process(): the tuning of a note-on on a switched-on channel (up to and
+    // including the mode's analysis), and the storing, encoding and remembering of its value.
+    void tuneNoteOn (float time, int note);
+    int storeAndEncode (int channelIndex, int note);
 };
 
 // The 26 chord shapes, in six groups (rows 0-3, 4-7, 8-11, 12-16, 17-20, 21-25).

@@ -1,0 +1,26 @@
+// Chord templates read against the recent intervals: the list of distinct recent intervals and
+// the three windows of it in which a template group can recognise a chord.
+#pragma once
+
+#include "ZulpCode.h"
+
+#include <cstdint>
+
+// The recent intervals with repeats pushed back: c[k] is the first of iv[k..6] that is not among
+// iv[0..k-1] (the raw intervals, not the earlier entries of c), or iv[k] when there is none.
+void computeIntervalList (const int32_t (&recentIntervals)[7], int32_t (&list)[7]);
+
+// A template group matches when one of its templates *takes* three listed intervals a, b and
+// (x or y) - or, for the groups that must be *fully taken*, all four - in one of the windows:
+//   1. c[0], c[1], c[2] | c[3]                always;
+//   2. c[1], c[2], c[3] | c[4]                when c[0] is a third or a sixth (-8, -3, 4, 9);
+//   3. c[3], c[4], c[5] | c[6]                when c[0] and c[1] are a major and a minor third
+//                                             (or sixth) of one triad, in either order.
+enum class TemplateMatch
+{
+    takes,
+    fullyTakes
+};
+
+bool templateGroupMatches (const int32_t (&templates)[26][4], TemplateGroup group, TemplateMatch match,
+                           const int32_t (&list)[7]);
