@@ -1,0 +1,32 @@
+// A small instrument prepared for the transmitter protocol, to hear the tuning: a transmitter
+// note-on with velocity v on a channel retunes the next note-on on that channel by v - 63 cents.
+// Velocities 1 ... 7 on the transmitter note are stretch messages (amount 1 ... 5, off, on); this
+// instrument does not stretch and ignores them. Real tunings lie far above them (49 ... 83).
+#pragma once
+
+#include "MidiFile.h"
+
+namespace tonivar
+{
+struct InstrumentSettings
+{
+    double sampleRate = 48000.0;
+    int transmitterNote = 127;
+    bool followTuning = true;     // false: plain equal temperament, transmitter messages ignored
+    double tailSeconds = 1.0;     // rendered after the last event, for the releases
+};
+
+// Cents from a transmitter velocity, or nothing (returns false) for a stretch message.
+bool centsFromTransmitterVelocity (int velocity, int& cents);
+
+// Renders the events (ticks timed by the tempo map) to interleaved stereo floats.
+std::vector<float> renderInstrument (const std::vector<MidiEvent>& events, const TempoMap& tempo,
+                                     const InstrumentSettings& settings);
+
+// The pitch in Hz of a note, A4 (note 69) at 440 Hz, with a deviation in cents.
+double frequencyOf (int note, double cents);
+
+// The peak magnitude of a rendering, and scaling by one common gain (A/B renders stay comparable).
+float peakOf (const std::vector<float>& samples);
+void scale (std::vector<float>& samples, float gain);
+} // namespace tonivar
