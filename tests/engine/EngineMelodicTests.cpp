@@ -325,3 +325,63 @@ TEST (EngineMelodicContexts, TritoneAndMajorThirdFlagsOfTheLine)
         EXPECT_EQ (e.chordContext5, r.majorThird);
     }
 }
+
+namespace
+{
+// A melody through the whole note-on path on channel 1: melodic mode, automatic mode off, open
+// strings other than A off. "C4" is played and released before the next note, "C4+" is held.
+struct Melody
+{
+    ZulpCode engine;
+    float now = 10.0f;
+
+    explicit Melody (int32_t emotion = 2000)
+    {
+        engine.resetState_all();
+        for (auto& on : engine.channelActive)
+            on = 1;
+        engine.autoMode = 0;
+        engine.popMode = 1;
+        engine.emotionStrength = emotion;
+    }
+
+    std::vector<int> play (std::initializer_list<std::string> notes)
+    {
+        std::vector<int> results;
+        for (const std::string& token : notes)
+        {
+            const bool held = token.back() == '+';
+            const int n = noteNumber (held ? token.substr (0, token.size() - 1).c_str() : token.c_str());
+            results.push_back (engine.process (now, 1, n, 100));
+            now += 0.05f;
+            if (! held)
+                engine.releaseNote (now, 0, n);
+            now += 0.05f;
+        }
+        return results;
+    }
+};
+
+using Results = std::vector<int>;
+}
+
+TEST (EngineMelodicMelodies, ResultsThroughTheNoteOnPath)
+{
+    // A leading note under a dominant, repeated, then resolving a fourth above the G.
+    EXPECT_EQ (Melody().play ({ "F#4", "D#4", "C#4", "G4", "B4", "B4", "C5" }),
+               (Results { 1419, 1419, 1619, 1419, 1469, 1469, 1219 }));
+    EXPECT_EQ (Melody (4000).play ({ "F#4", "D#4", "C#4", "G4", "B4", "B4" }),
+               (Results { 1419, 1419, 1619, 1419, 1519, 1519 }));
+
+    // A scale rising from G: C a pure fourth above the G, D a pure fifth above it.
+    EXPECT_EQ (Melody().play ({ "G4", "A4", "B4", "C5", "D5" }), (Results { 1419, 1419, 1419, 1219, 1619 }));
+
+    // An octave leap takes the tuning of the note below.
+    EXPECT_EQ (Melody().play ({ "G3", "C4", "C5" }), (Results { 1419, 1219, 1219 }));
+
+    // A triad built note by note: a pure third above the sounding previous note, then a pure fifth.
+    Melody triad;
+    EXPECT_EQ (triad.play ({ "C4+", "E4+", "G4+" }), (Results { 1419, 19, 1619 }));
+    EXPECT_EQ (triad.engine.chordFlag, 0);
+    EXPECT_EQ (triad.engine.harmonicValue[64], -5809);   // the third was placed as a chord note
+}
