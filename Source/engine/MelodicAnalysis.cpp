@@ -9,8 +9,8 @@ constexpr int32_t majorThirdUnsounded = 9141;   // +0.95 cents, before the emoti
 constexpr int32_t tritoneContext = 6191;        // -2 cents
 constexpr int32_t minorThirdContext = 12191;    // +4 cents
 
-// Intervals that move by a fifth or a sixth to the note, or by a major third below it; a line
-// containing them is not treated as a plain fourth.
+// A step up a fifth or down a major third, as pitch classes (7, -5, 8, -4): a line holding one is
+// not read as a plain fourth.
 bool isFifthStep (int iv) { return isOneOf (iv, { -5, -4, 7, 8 }); }
 
 // A per-note flag read at a note that may lie off the keyboard or be an empty history slot.
@@ -58,7 +58,8 @@ void ZulpCode::melodicAnalysis (int n)
     const IntervalSet S = IntervalSet::of (recentInterval, 7);
     const int32_t E = emotionStrength;
 
-    auto anyOf = [iv] (int first, int last, std::initializer_list<int> values) {
+    // Whether one of the intervals to slots first..last is one of the values.
+    auto intervalsInclude = [iv] (int first, int last, std::initializer_list<int> values) {
         for (int k = first; k <= last; ++k)
             if (isOneOf (iv[k], values))
                 return true;
@@ -78,8 +79,8 @@ void ZulpCode::melodicAnalysis (int n)
 
     // A tritone in the last three steps and a fourth or minor third among the last five, with a
     // raised emotion strength; and a major third among the last five.
-    chordContext3 = (E > 2000 && anyOf (0, 2, { 6, -6 }) && anyOf (0, 4, { 5, -7, 3, -9 })) ? 1 : 0;
-    chordContext5 = anyOf (0, 4, { 4, -8 }) ? 1 : 0;
+    chordContext3 = (E > 2000 && intervalsInclude (0, 2, { 6, -6 }) && intervalsInclude (0, 4, { 5, -7, 3, -9 })) ? 1 : 0;
+    chordContext5 = intervalsInclude (0, 4, { 4, -8 }) ? 1 : 0;
 
     // The same key still sounding: keep its value.
     if (at.presentAt (0))
@@ -227,15 +228,15 @@ void ZulpCode::melodicAnalysis (int n)
         return;
     }
 
-    // A major third over a fifth in the line, no minor third above it sounding: a quarter of the
-    // emotion strength above the third below (or a slightly raised third).
+    // The third of a major chord in the line (no minor seventh), no minor third sounding above: a
+    // quarter of the emotion strength above the sounding note a third below, else nearly a cent sharp.
     if (chordContext1 == 1 && ! at.occupiedAt (+3))
     {
         inherit ((at.occupiedAt (-4) ? at.valueAt (-4) : majorThirdUnsounded) + E / 4);
         return;
     }
-    // A major third with a tritone in the line and no fifth: raised by the emotion strength, by
-    // half of it when the line falls a semitone onto the note.
+    // A major third, a tritone and a fifth in the line, no fourth among the last five notes: raised
+    // by the emotion strength, by half of it when the line falls a semitone onto the note.
     if (chordContext2 == 1 && chordContext4 == 0)
     {
         if (at.occupiedAt (-4))
@@ -255,7 +256,8 @@ void ZulpCode::melodicAnalysis (int n)
         return;
     }
 
-    // A tritone in the line without a major third, no thirds or fifth steps behind it.
+    // A tritone and a fourth or minor third in the line, with a strong emotion, no major third and
+    // no thirds or fifth steps behind: two cents flat.
     if (chordContext3 == 1 && chordContext5 == 0 && ! isOneOf (iv[1], { -3, 9, -4, 8 })
         && ! isOneOf (iv[2], { -3, 9 }) && ! isFifthStep (iv[2]) && ! isFifthStep (iv[3])
         && ! isFifthStep (iv[4]) && ! isOneOf (iv[5], { -5, 7 }))
@@ -264,8 +266,9 @@ void ZulpCode::melodicAnalysis (int n)
         return;
     }
 
-    // A leading note under a dominant (its root and third in the line, with the seventh, no minor
-    // third): raised by the emotion strength over a sounding third below, else by a quarter of it.
+    // A leading note under a dominant (a major third and a fourth or fifth in the line, with the
+    // minor seventh, no minor third): the emotion strength above a sounding note a third below, else
+    // a quarter of it above equal temperament.
     if ((S.hasAll ({ 5, 4 }) || S.hasAll ({ -7, 4 }) || S.hasAll ({ -7, -8 })) && S.hasAny ({ 10, -2 })
         && ! S.hasAny ({ -3, 9 }))
     {
@@ -273,7 +276,7 @@ void ZulpCode::melodicAnalysis (int n)
         return;
     }
 
-    // A minor third with the whole tone and the sixth in the line: a sharp third.
+    // A minor third, a whole tone and a major sixth in the line: four cents sharp.
     if ((S.hasAll ({ 3, 2 }) || S.hasAll ({ -9, 2 }) || S.hasAll ({ -9, -10 })) && S.hasAny ({ 9, -3 }))
     {
         inherit (minorThirdContext);
