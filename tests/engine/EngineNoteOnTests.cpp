@@ -257,6 +257,7 @@ TEST (EngineNoteOnChords, ChordsOnSoundingNotesTakeTheirRootsValue)
     };
     const Case cases[] {
         { "major third over a sounding root and fifth", { { "C4", 10191 }, { "G4", 12191 } }, "E4", -3809, 1 },
+        { "major third over a root whose fifth is an octave down", { { "C4", 9191 }, { "G3", 8191 } }, "E4", -4809, 1 },
         { "minor third over a sounding root and fifth", { { "C4", 10191 }, { "G4", 12191 } }, "Eb4", 26191, 1 },
         { "minor third over a root whose fifth is an octave down", { { "C4", 9191 }, { "G3", 8191 } }, "Eb4", 25191, 1 },
         { "major third under its root with the fifth above", { { "C4", 9191 }, { "G4", 8191 } }, "E3", -4809, 1 },
