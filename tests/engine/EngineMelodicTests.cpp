@@ -260,10 +260,12 @@ TEST (EngineMelodicEmotion, LeadingNotesAndThirdsRaisedByTheEmotionStrength)
 
         { "a minor third with the whole tone and the sixth", "C5", { { "A4" }, { "A#4" }, { "D#4" } }, {}, 12191,
           Flag::inherited },
-        { "a tritone among sixths", "C5", { { "F#4" }, { "E4" }, { "Eb4" } }, {}, 8191, Flag::inherited },
-        { "a tritone among sixths with a major third", "C5", { { "F#4" }, { "E4" }, { "Eb4" }, { "Ab4" } }, {}, 10191,
+        { "a tritone and both sixths above the line", "B4", { { "F4" }, { "D#4" }, { "D4" } }, {}, 8191, Flag::inherited },
+        { "a tritone above, a major and a minor third below the line", "G4", { { "C#4" }, { "B4" }, { "A#4" } }, {}, 8191,
           Flag::inherited },
-        { "a tritone below a major and a minor third", "C5", { { "F#5" }, { "E5" }, { "Eb5" } }, {}, 8191,
+        { "a tritone, a major and a minor third below the line", "C5", { { "F#4" }, { "E4" }, { "Eb4" } }, {}, 8191,
+          Flag::inherited },
+        { "the same with a minor sixth below: raised", "C5", { { "F#4" }, { "E4" }, { "Eb4" }, { "Ab4" } }, {}, 10191,
           Flag::inherited },
     });
 }
