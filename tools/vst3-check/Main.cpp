@@ -407,6 +407,15 @@ void Checker::state()
             b = (std::uint8_t) noiseSource();
         damaged.push_back ({ std::to_string (length) + " random bytes", noise });
     }
+    // Random bytes that end in the framework's marker, so that its size field is read from noise.
+    {
+        const std::string marker = "JUCEPrivateData";
+        std::vector<std::uint8_t> noise (64);
+        for (auto& b : noise)
+            b = (std::uint8_t) noiseSource();
+        noise.insert (noise.end(), marker.begin(), marker.end());
+        damaged.push_back ({ "64 random bytes and the trailing marker", noise });
+    }
 
     for (const auto& d : damaged)
     {
