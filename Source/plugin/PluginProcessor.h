@@ -2,12 +2,19 @@
 // the intonation engine, the transmit state and the settings file.
 #pragma once
 
+#include "MidiOutputBuffer.h"
 #include "ParameterTable.h"
 #include "ZulpCode.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
 #include <atomic>
+#include <cstdint>
+
+// The velocity of the transmitter message for an engine result: 63 plus the deviation in whole
+// cents (truncated towards zero), within 1 ... 127.
+int tuningVelocity (int engineResult);
 
 class ZulpAudioProcessor : public juce::AudioProcessor
 {
@@ -62,9 +69,37 @@ public:
 
     juce::ApplicationProperties settings;
 
+    // The engine's states that the editor shows, published at the end of every block. Each is
+    // written only by the block processing; a reader may see a value one block old.
+    struct EngineFlags
+    {
+        std::array<std::atomic<uint8_t>, 16> channelActive {};
+        std::atomic<int> modeKeyswitchOn { 1 };
+        std::atomic<int> resetKeyswitchOn { 1 };
+        std::atomic<int> autoKeyswitchOn { 1 };
+        std::atomic<int> popMode { 0 };
+        std::atomic<int> autoMode { 1 };
+        std::atomic<int> melodicMode { 1 };
+    };
+    EngineFlags engineFlags;
+
 private:
     void openSettings();
     void saveSettings();
+
+    // The steps of one block.
+    void copyParametersToEngine();
+    float blockTime() const;
+    void handleEvent (const juce::MidiMessageMetadata& event);
+    void requestRefresh();
+    void publishEngineFlags();
+
+    // The system clock while the transport is stopped counts from the instance's creation, so
+    // that its seconds keep millisecond resolution in 32-bit floats however long the computer
+    // has been running.
+    juce::uint32 clockOrigin = juce::Time::getMillisecondCounter();
+
+    MidiOutputBuffer output;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZulpAudioProcessor)
 };

@@ -1,0 +1,52 @@
+// The block's output events, written in sample order in O(1) each into storage reserved before
+// processing starts, and handed to the host's MIDI buffer without allocating.
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <cstdint>
+
+class MidiOutputBuffer
+{
+public:
+    // VST3 carries at most 2048 events per block in each direction.
+    static constexpr int maxEventsPerBlock = 2048;
+    // juce::MidiBuffer's layout: a 32-bit sample position and a 16-bit size before each message.
+    static constexpr int headerBytes = 6;
+    static constexpr int shortEventBytes = headerBytes + 3;
+    // What the storage is reserved for: every incoming event passed on with a transmitter message
+    // behind it, a few broadcasts, and room for system-exclusive data.
+    static constexpr int broadcastEvents = 32;
+    static constexpr int reservedBytes = maxEventsPerBlock * 3 * shortEventBytes
+                                         + 4 * broadcastEvents * shortEventBytes
+                                         + 16 * 1024;
+
+    // Message thread, before processing: reserves the storage. Allocates.
+    void reserve();
+
+    // Audio thread.
+    void clear() noexcept { events.data.clearQuick(); }
+
+    // Appends one message at a sample position not before the last one appended. Stays within
+    // the reserved storage for everything a block within the reserved size produces; beyond that
+    // the storage grows rather than lose an event.
+    void append (int samplePosition, const uint8_t* message, int numBytes);
+
+    // The note-on pair that carries one value to the instruments on one channel (1..16).
+    void transmitterMessage (int samplePosition, int channel, int note, int value);
+    // The same on channels 1 to 16 in order.
+    void broadcast (int samplePosition, int note, int value);
+
+    // Replaces the host buffer's contents with the events appended since clear(), by copying.
+    // The first time, the host's buffer is given the spare reserved storage (its own goes to the
+    // spare): hosts keep one buffer for all blocks, so from then on the copy always fits.
+    void moveInto (juce::MidiBuffer& host);
+
+    const juce::MidiBuffer& contents() const noexcept { return events; }
+
+private:
+    juce::MidiBuffer events;
+    juce::MidiBuffer spare;
+    bool spareReserved = false;
+    const juce::uint8* handedOver = nullptr;   // the reserved storage the host's buffer holds
+};

@@ -1,0 +1,142 @@
+// Once prepared, processBlock allocates no memory, for blocks as full as a VST3 host can make
+// them, and takes no lock while the modes stay as they are. (A mode changed by a keyswitch or by
+// automatic switching is written back with the framework's notifying call, which takes the
+// parameter's listener locks.) Every allocation and mutex lock of this test program passes
+// through the counters below; they count only on the thread and during the calls measured.
+#include "BlockTestSupport.h"
+
+#include <dlfcn.h>
+#include <pthread.h>
+
+#include <atomic>
+#include <cstdlib>
+
+extern "C"
+{
+void* __libc_malloc (size_t);
+void* __libc_calloc (size_t, size_t);
+void* __libc_realloc (void*, size_t);
+void* __libc_memalign (size_t, size_t);
+}
+
+namespace
+{
+thread_local bool measuring = false;
+std::atomic<int> allocations { 0 };
+std::atomic<int> locks { 0 };
+
+void noteAllocation()
+{
+    if (measuring)
+        ++allocations;
+}
+
+struct Measured
+{
+    Measured() { allocations = 0; locks = 0; measuring = true; }
+    ~Measured() { measuring = false; }
+};
+} // namespace
+
+extern "C"
+{
+void* malloc (size_t n) { noteAllocation(); return __libc_malloc (n); }
+void* calloc (size_t count, size_t n) { noteAllocation(); return __libc_calloc (count, n); }
+void* realloc (void* p, size_t n) { noteAllocation(); return __libc_realloc (p, n); }
+void* memalign (size_t alignment, size_t n) { noteAllocation(); return __libc_memalign (alignment, n); }
+void* aligned_alloc (size_t alignment, size_t n) { noteAllocation(); return __libc_memalign (alignment, n); }
+int posix_memalign (void** p, size_t alignment, size_t n)
+{
+    noteAllocation();
+    *p = __libc_memalign (alignment, n);
+    return *p != nullptr ? 0 : ENOMEM;
+}
+
+int pthread_mutex_lock (pthread_mutex_t* m)
+{
+    using Lock = int (*) (pthread_mutex_t*);
+    static const auto next = reinterpret_cast<Lock> (dlsym (RTLD_NEXT, "pthread_mutex_lock"));
+    if (measuring)
+        ++locks;
+    return next (m);
+}
+}
+
+namespace
+{
+// Note-ons spread over the block and the 16 channels (below the keyswitch notes), every fourth
+// followed by a controller or a pitch bend, with long system-exclusive messages among them.
+Events denseBlock (int count, bool withOthers)
+{
+    Events events;
+    for (int i = 0; (int) events.size() < count; ++i)
+    {
+        const int position = (int) ((long) i * testBlock / count);
+        const int channel = 1 + i % 16;
+        events.push_back (noteOn (position, channel, 24 + (i * 7) % 60, 1 + i % 127));
+        if (withOthers && i % 4 == 3 && (int) events.size() < count)
+            events.push_back (i % 8 == 3 ? controller (position, channel, 1, i % 128) : pitchBend (position, channel, i % 16384));
+        if (withOthers && i % 64 == 5 && (int) events.size() < count)
+            events.push_back (sysex (position, 200));
+    }
+    return events;
+}
+
+Events releases (const Events& noteOns)
+{
+    Events events;
+    for (const auto& e : noteOns)
+        if ((e.bytes[0] & 0xf0) == 0x90)
+            events.push_back (noteOff (e.position, (e.bytes[0] & 0x0f) + 1, e.bytes[1]));
+    return events;
+}
+} // namespace
+
+TEST (BlockRealTime, NoAllocationOrLockForTheFullestBlocks)
+{
+    using Settings = std::vector<std::pair<Param::Index, float>>;
+    struct Block
+    {
+        const char* name;
+        Settings set;
+        Events in;
+        bool modesMayChange;
+        int outputEvents = -1;   // where the count is plain
+    };
+    const auto full = denseBlock (MidiOutputBuffer::maxEventsPerBlock, false);
+    const auto mixed = denseBlock (MidiOutputBuffer::maxEventsPerBlock, true);
+    const Events keyswitches { noteOn (0, 1, 90, 100), noteOn (1, 1, 94, 100), noteOn (2, 1, 90, 100),
+                               noteOn (3, 1, 60, 90), noteOn (3, 1, 64, 90), noteOn (3, 1, 67, 90) };
+
+    const Block blocks[] {
+        { "2048 note-ons, the first events after construction", { { Param::automodeactive, 0 } }, full, false, 64 + 2 * 2048 },
+        { "their 2048 note-offs", {}, releases (full), false, 0 },
+        { "2048 note-ons with pass-through", { { Param::midibypassonoff, 0 } }, full, false, 3 * 2048 },
+        { "2048 notes, controllers, pitch bends and system exclusive", {}, mixed, false },
+        { "stretch changes and the neutral broadcast", { { Param::stretchvalue, 4 }, { Param::stretchactive, 1 },
+                                                         { Param::onoff_switch, 0 } }, mixed, false },
+        { "an empty block", {}, {}, false },
+        { "keyswitches written back", { { Param::onoff_switch, 1 } }, keyswitches, true },
+        { "automatic mode switching on chords", { { Param::automodeactive, 1 } }, mixed, true },
+    };
+
+    // The host's buffer is first handed over just big enough for its own events, then reused.
+    PreparedProcessor p;
+    for (const auto& block : blocks)
+    {
+        SCOPED_TRACE (block.name);
+        for (const auto& [parameter, value] : block.set)
+            p.set (parameter, value);
+        fill (p.midi, block.in);
+
+        {
+            const Measured measured;
+            p.processor.processBlock (p.audio, p.midi);
+        }
+        EXPECT_EQ (allocations.load(), 0);
+        if (! block.modesMayChange)
+            EXPECT_EQ (locks.load(), 0);
+        if (block.outputEvents >= 0)
+            EXPECT_EQ (p.midi.getNumEvents(), block.outputEvents);
+    }
+}
