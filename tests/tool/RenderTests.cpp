@@ -18,10 +18,13 @@ constexpr int transmitter = 127;
 // Like the plug-in with its defaults: the first event is preceded by the stretch broadcasts
 // (value 1, then off = 6); each note-on by its tuning message (here 63 + note % 7 - 3 cents, 47
 // for the keyswitch note 90); notes are withheld; other messages pass but, as a VST3 host
-// delivers them, at the block's first sample.
+// delivers them, at the block's first sample. Through VST3 the closing velocity-0 note-on of each
+// message arrives as a note-off.
 class StandIn : public BlockProcessor
 {
 public:
+    explicit StandIn (bool closeWithNoteOff = false) : noteOffClose (closeWithNoteOff) {}
+
     static int velocityFor (int note) { return note == 90 ? 47 : 63 + note % 7 - 3; }
 
     void processBlock (std::int64_t, const std::vector<BlockEvent>& in, std::vector<BlockEvent>& out) override
@@ -36,7 +39,11 @@ public:
             }
             const int status = e.bytes[0] & 0xF0;
             if (status == 0x90 && e.bytes[2] > 0)
+            {
                 pair (out, e.position, e.bytes[0] & 0x0F, velocityFor (e.bytes[1]));
+                if (noteOffClose)
+                    out.back().bytes[0] = (std::uint8_t) (0x80 | (e.bytes[0] & 0x0F));
+            }
             else if (status != 0x80 && status != 0x90)
                 out.insert (out.begin(), BlockEvent { 0, e.bytes });
         }
@@ -54,6 +61,7 @@ public:
     }
 
 private:
+    bool noteOffClose;
     bool first = true;
 };
 
@@ -86,10 +94,11 @@ MidiFile music()
 TEST (RenderTracing, EveryOutputEventKeepsTheTimeOfItsCause)
 {
     const auto file = music();
-    for (int blockSize : { 512, 37, 1, 100000 })
+    const struct { int blockSize; bool noteOffClose; } cases[] = { { 512, false }, { 37, true }, { 1, false }, { 100000, true } };
+    for (const auto& [blockSize, noteOffClose] : cases)
     {
-        SCOPED_TRACE ("block size " + std::to_string (blockSize));
-        StandIn plugin;
+        SCOPED_TRACE ("block size " + std::to_string (blockSize) + (noteOffClose ? ", closed by note-offs" : ""));
+        StandIn plugin (noteOffClose);
         RenderSettings settings;
         settings.blockSize = blockSize;
         const auto r = render (file, settings, plugin);
@@ -112,13 +121,14 @@ TEST (RenderTracing, EveryOutputEventKeepsTheTimeOfItsCause)
         std::vector<std::pair<std::uint64_t, Bytes>> tail;
         for (std::size_t i = 64; i < r.output.size(); ++i)
             tail.push_back ({ r.output[i].tick, r.output[i].bytes });
+        const std::uint8_t close = noteOffClose ? 0x80 : 0x90;
         const std::vector<std::pair<std::uint64_t, Bytes>> expected {
-            { 0, { 0x90, 127, 64 } }, { 0, { 0x90, 127, 0 } },     // C: 60 % 7 = 4, +1 cent
-            { 0, { 0x90, 127, 61 } }, { 0, { 0x90, 127, 0 } },     // E: 64 % 7 = 1, -2 cents
-            { 0, { 0x91, 127, 64 } }, { 0, { 0x91, 127, 0 } },     // G on channel 2
+            { 0, { 0x90, 127, 64 } }, { 0, { close, 127, 0 } },     // C: 60 % 7 = 4, +1 cent
+            { 0, { 0x90, 127, 61 } }, { 0, { close, 127, 0 } },     // E: 64 % 7 = 1, -2 cents
+            { 0, { 0x91, 127, 64 } }, { 0, { (std::uint8_t) (close + 1), 127, 0 } },     // G on channel 2
             { 13, { 0xB0, 7, 100 } },
-            { 480, { 0x90, 127, 66 } }, { 480, { 0x90, 127, 0 } },
-            { 500, { 0x90, 127, 47 } }, { 500, { 0x90, 127, 0 } } };
+            { 480, { 0x90, 127, 66 } }, { 480, { close, 127, 0 } },
+            { 500, { 0x90, 127, 47 } }, { 500, { close, 127, 0 } } };
         EXPECT_EQ (tail, expected);
         for (std::size_t i = 0; i < 64; ++i)
             EXPECT_EQ (r.output[i].tick, 0u);

@@ -284,7 +284,10 @@ int runRender (const juce::StringArray& args)
     {
         std::cout << "\n";
         for (const auto& [target, bytes] : outputs)
-            std::cout << "wrote " << target.getRelativePathFrom (juce::File::getCurrentWorkingDirectory()) << "\n";
+        {
+            const auto here = juce::File::getCurrentWorkingDirectory();
+            std::cout << "wrote " << (target.isAChildOf (here) ? target.getRelativePathFrom (here) : target.getFullPathName()) << "\n";
+        }
     }
     return 0;
 }

@@ -14,9 +14,17 @@ bool isNoteMessage (const std::vector<std::uint8_t>& b)
     return b.size() >= 3 && ((b[0] & 0xF0) == 0x80 || (b[0] & 0xF0) == 0x90);
 }
 
-bool isTransmitterOn (const std::vector<std::uint8_t>& b, int transmitterNote, bool zeroVelocity)
+bool isTransmitterOn (const std::vector<std::uint8_t>& b, int transmitterNote)
 {
-    return b.size() >= 3 && (b[0] & 0xF0) == 0x90 && b[1] == transmitterNote && ((b[2] == 0) == zeroVelocity);
+    return b.size() >= 3 && (b[0] & 0xF0) == 0x90 && b[1] == transmitterNote && b[2] > 0;
+}
+
+// The closing half of a transmitter message: the note-on with velocity 0, which VST3 carries as a
+// note-off and a host therefore delivers as one.
+bool isTransmitterClose (const std::vector<std::uint8_t>& b, int transmitterNote)
+{
+    return b.size() >= 3 && b[1] == transmitterNote
+        && ((b[0] & 0xF0) == 0x80 || ((b[0] & 0xF0) == 0x90 && b[2] == 0));
 }
 
 struct InputRef
@@ -30,17 +38,17 @@ std::vector<TransmitterToken> tokenise (const std::vector<BlockEvent>& out, cons
                                         int transmitterNote)
 {
     // First the pairs: a transmitter note-on with a velocity, directly followed by the same note-on
-    // on the same channel with velocity 0.
+    // on the same channel with velocity 0 (or a note-off).
     std::vector<TransmitterToken> singles;
     for (std::size_t i = 0; i < indices.size(); ++i)
     {
         const auto& a = out[(std::size_t) indices[i]].bytes;
         TransmitterToken t;
         t.events.push_back (indices[i]);
-        if (isTransmitterOn (a, transmitterNote, false) && i + 1 < indices.size())
+        if (isTransmitterOn (a, transmitterNote) && i + 1 < indices.size())
         {
             const auto& b = out[(std::size_t) indices[i + 1]].bytes;
-            if (isTransmitterOn (b, transmitterNote, true) && (b[0] & 0x0F) == (a[0] & 0x0F))
+            if (isTransmitterClose (b, transmitterNote) && (b[0] & 0x0F) == (a[0] & 0x0F))
             {
                 t.kind = TransmitterToken::tuning;
                 t.channel = (a[0] & 0x0F) + 1;

@@ -1,0 +1,273 @@
+// The command-line tool as a user runs it: rendering the examples through the built bundle, and
+// bad input refused with exit status 2, one line naming the problem and nothing written.
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sys/wait.h>
+
+namespace
+{
+juce::String env (const char* name)
+{
+    return juce::SystemStats::getEnvironmentVariable (name, {});
+}
+
+juce::String quoted (const juce::String& s)
+{
+    return "'" + s.replace ("'", "'\\''") + "'";
+}
+
+struct Run
+{
+    int status = -1;
+    juce::String out, err;
+};
+
+// Runs the tool with its standard output and error kept apart.
+Run runTool (const juce::StringArray& args, const juce::File& scratch)
+{
+    const auto out = scratch.getChildFile ("stdout.txt"), err = scratch.getChildFile ("stderr.txt");
+    juce::String command = quoted (env ("TONIVAR_TOOL"));
+    for (const auto& a : args)
+        command << " " << quoted (a);
+    command << " >" << quoted (out.getFullPathName()) << " 2>" << quoted (err.getFullPathName());
+    const int raw = std::system (command.toRawUTF8());
+    Run r;
+    r.status = WIFEXITED (raw) ? WEXITSTATUS (raw) : -1;
+    r.out = out.loadFileAsString();
+    r.err = err.loadFileAsString();
+    return r;
+}
+
+juce::File example (const juce::String& name)
+{
+    return juce::File (env ("TONIVAR_SOURCE_DIR")).getChildFile ("examples").getChildFile (name);
+}
+
+struct TableRow
+{
+    double seconds;
+    int channel;
+    juce::String note;
+    int velocity;
+    int sent;   // -1 for none
+    juce::String verdict;
+};
+
+std::vector<TableRow> tableRows (const juce::String& out)
+{
+    std::vector<TableRow> rows;
+    for (const auto& line : juce::StringArray::fromLines (out))
+    {
+        auto words = juce::StringArray::fromTokens (line, " ", "");
+        words.removeEmptyStrings();
+        if (words.size() < 7 || ! words[0].containsOnly ("0123456789.") || ! words[0].containsChar ('.'))
+            continue;
+        rows.push_back ({ words[0].getDoubleValue(), words[1].getIntValue(), words[2], words[3].getIntValue(),
+                          words[5] == "-" ? -1 : words[5].getIntValue(),
+                          words.joinIntoString (" ", 6) });
+    }
+    return rows;
+}
+
+juce::MidiMessageSequence readMerged (const juce::File& f)
+{
+    juce::MidiFile file;
+    juce::FileInputStream in (f);
+    EXPECT_TRUE (in.openedOk() && file.readFrom (in, false)) << f.getFullPathName();
+    file.convertTimestampTicksToSeconds();
+    juce::MidiMessageSequence all;
+    for (int t = 0; t < file.getNumTracks(); ++t)
+        all.addSequence (*file.getTrack (t), 0.0);
+    all.sort();
+    return all;
+}
+
+class ToolRun : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        scratch = juce::File::createTempFile ("tonivar-tool");
+        ASSERT_TRUE (scratch.createDirectory());
+    }
+    void TearDown() override { scratch.deleteRecursively(); }
+
+    juce::File scratch;
+};
+} // namespace
+
+// The table printed on the terminal against the MIDI file written beside it (read with the
+// framework's own reader): one row per note-on of the input, in order, and one transmitter message
+// per row that says one was sent, on the row's channel, at the row's time, with its velocity.
+TEST_F (ToolRun, TableAgreesWithTheTransmitterMessagesWritten)
+{
+    const struct
+    {
+        const char* file;
+        juce::StringArray options;
+        int transmitter;
+    } cases[] = {
+        { "chorale.mid", {}, 127 },
+        { "keyswitches.mid", {}, 127 },
+        { "leading-notes.mid", { "--param", "emotionstrength=8000", "--block", "64" }, 127 },
+        { "open-strings.mid", { "--param", "transmitternote=100", "--rate", "44100" }, 100 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.file);
+        const auto input = example (c.file);
+        const auto out = scratch.getChildFile (input.getFileNameWithoutExtension());
+        juce::StringArray args { "render", input.getFullPathName(), "--out", out.getFullPathName(), "--bundle", env ("TONIVAR_BUNDLE") };
+        args.addArray (c.options);
+        const auto run = runTool (args, scratch);
+        ASSERT_EQ (run.status, 0) << run.err;
+        EXPECT_TRUE (run.err.isEmpty()) << run.err;   // no progress bar when standard error is no terminal
+
+        // Every note-on of the input, in order.
+        const auto rows = tableRows (run.out);
+        std::vector<const juce::MidiMessage*> noteOns;
+        const auto in = readMerged (input);
+        for (int i = 0; i < in.getNumEvents(); ++i)
+            if (in.getEventPointer (i)->message.isNoteOn())
+                noteOns.push_back (&in.getEventPointer (i)->message);
+        ASSERT_EQ (rows.size(), noteOns.size());
+        for (std::size_t i = 0; i < rows.size(); ++i)
+        {
+            EXPECT_NEAR (rows[i].seconds, noteOns[i]->getTimeStamp(), 0.0005) << i;
+            EXPECT_EQ (rows[i].channel, noteOns[i]->getChannel()) << i;
+            EXPECT_EQ (rows[i].note, juce::MidiMessage::getMidiNoteName (noteOns[i]->getNoteNumber(), true, true, 3)) << i;
+            EXPECT_EQ (rows[i].velocity, noteOns[i]->getVelocity()) << i;
+        }
+
+        // The single transmitter messages of the output (not the broadcasts on all sixteen
+        // channels), in order. The framework's reader puts note-offs first at equal times, so each
+        // message is counted by its opening note-on, and every opening must have its closing.
+        const auto output = readMerged (out.getChildFile (input.getFileNameWithoutExtension() + "-tuned.mid"));
+        std::vector<juce::MidiMessage> pairs;
+        int closings = 0;
+        for (int i = 0; i < output.getNumEvents(); ++i)
+        {
+            const auto& m = output.getEventPointer (i)->message;
+            if (m.isNoteOnOrOff() && m.getNoteNumber() == c.transmitter)
+            {
+                if (m.isNoteOn())
+                    pairs.push_back (m);
+                else
+                    ++closings;
+            }
+        }
+        EXPECT_EQ ((int) pairs.size(), closings);
+        std::vector<juce::MidiMessage> singles;
+        for (std::size_t i = 0; i < pairs.size(); ++i)
+        {
+            bool broadcast = i + 16 <= pairs.size();
+            for (std::size_t k = 0; broadcast && k < 16; ++k)
+                broadcast = pairs[i + k].getChannel() == (int) k + 1 && pairs[i + k].getVelocity() == pairs[i].getVelocity();
+            if (broadcast)
+                i += 15;
+            else
+                singles.push_back (pairs[i]);
+        }
+
+        std::vector<const TableRow*> sent;
+        for (const auto& r : rows)
+            if (r.sent >= 0)
+                sent.push_back (&r);
+        ASSERT_EQ (sent.size(), singles.size());
+        bool anyDeviation = false;
+        for (std::size_t i = 0; i < sent.size(); ++i)
+        {
+            EXPECT_NEAR (singles[i].getTimeStamp(), sent[i]->seconds, 0.0005) << i;
+            EXPECT_EQ (singles[i].getChannel(), sent[i]->channel) << i;
+            EXPECT_EQ ((int) singles[i].getVelocity(), sent[i]->sent) << i;
+            anyDeviation = anyDeviation || (sent[i]->sent != 63 && sent[i]->verdict != "keyswitch");
+        }
+
+        // The two recordings: the same music, different exactly when some note was retuned.
+        const auto tuned = out.getChildFile (input.getFileNameWithoutExtension() + "-tuned.wav");
+        const auto equal = out.getChildFile (input.getFileNameWithoutExtension() + "-equal.wav");
+        ASSERT_TRUE (tuned.existsAsFile() && equal.existsAsFile());
+        EXPECT_EQ (tuned.getSize(), equal.getSize());
+        EXPECT_GT (tuned.getSize(), 100000);
+        EXPECT_EQ (! tuned.hasIdenticalContentTo (equal), anyDeviation);
+        EXPECT_TRUE (out.getChildFile (input.getFileNameWithoutExtension() + ".svg").loadFileAsString().startsWith ("<svg"));
+    }
+}
+
+TEST_F (ToolRun, BadInputStopsWithOneLineAndWritesNothing)
+{
+    const auto notMidi = scratch.getChildFile ("notes.txt");
+    notMidi.replaceWithText ("C E G\n");
+    juce::MemoryBlock chorale;
+    example ("chorale.mid").loadFileAsData (chorale);
+    const auto truncated = scratch.getChildFile ("truncated.mid");
+    truncated.replaceWithData (chorale.getData(), chorale.getSize() / 2);
+    const auto formatTwo = scratch.getChildFile ("format2.mid");
+    const unsigned char formatTwoBytes[] = { 'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 2, 0, 1, 1, 0xE0,
+                                             'M', 'T', 'r', 'k', 0, 0, 0, 4, 0, 0xFF, 0x2F, 0 };
+    formatTwo.replaceWithData (formatTwoBytes, sizeof formatTwoBytes);
+    const auto fakeBundle = scratch.getChildFile ("Broken.vst3");
+    fakeBundle.getChildFile ("Contents/x86_64-linux").createDirectory();
+    fakeBundle.getChildFile ("Contents/x86_64-linux/Broken.so").replaceWithText ("not a library");
+    const auto badState = scratch.getChildFile ("state.bin");
+    badState.replaceWithText ("garbage");
+
+    const auto good = example ("chorale.mid").getFullPathName();
+    const auto bundle = env ("TONIVAR_BUNDLE");
+    const struct
+    {
+        const char* what;
+        juce::StringArray args;
+        const char* message;
+    } cases[] = {
+        { "missing file", { scratch.getChildFile ("none.mid").getFullPathName(), "--bundle", bundle }, "no such file" },
+        { "not a MIDI file", { notMidi.getFullPathName(), "--bundle", bundle }, "notes.txt: not a standard MIDI file" },
+        { "truncated file", { truncated.getFullPathName(), "--bundle", bundle }, "truncated.mid: truncated MIDI file" },
+        { "format 2", { formatTwo.getFullPathName(), "--bundle", bundle }, "format 2" },
+        { "no bundle", { good, "--bundle", scratch.getChildFile ("None.vst3").getFullPathName() }, "no VST3 bundle at" },
+        { "broken bundle", { good, "--bundle", fakeBundle.getFullPathName() }, "Broken.vst3" },
+        { "unknown parameter", { good, "--bundle", bundle, "--param", "emotion=4000" }, "unknown parameter \"emotion\"" },
+        { "not a number", { good, "--bundle", bundle, "--param", "emotionstrength=lots" },
+          "parameter \"emotionstrength\": \"lots\" is not a value in its range 1000 .. 20000" },
+        { "out of range", { good, "--bundle", bundle, "--param", "stretchvalue=6" }, "\"stretchvalue\": \"6\" is not a value in its range 1 .. 5" },
+        { "switch out of range", { good, "--bundle", bundle, "--param", "popbutton=2" }, "range 0 .. 1" },
+        { "bad state", { good, "--bundle", bundle, "--load-state", badState.getFullPathName() }, "not a saved plug-in state" },
+        { "unknown option", { good, "--bundle", bundle, "--loud" }, "unknown option --loud" },
+    };
+    const auto out = scratch.getChildFile ("out");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        juce::StringArray args { "render" };
+        args.addArray (c.args);
+        args.addArray ({ "--out", out.getFullPathName(), "--save-state", out.getChildFile ("s.bin").getFullPathName() });
+        const auto run = runTool (args, scratch);
+        EXPECT_EQ (run.status, 2);
+        EXPECT_TRUE (run.err.startsWith ("tonivar: ")) << run.err;
+        EXPECT_TRUE (run.err.contains (c.message)) << run.err;
+        EXPECT_EQ (juce::StringArray::fromLines (run.err.trimEnd()).size(), 1) << run.err;
+        EXPECT_TRUE (run.out.isEmpty()) << run.out;
+        EXPECT_FALSE (out.exists());
+    }
+}
+
+// A state saved with a setting renders exactly as the setting itself does.
+TEST_F (ToolRun, SavedStateRendersLikeItsSettings)
+{
+    const auto state = scratch.getChildFile ("tonivar.state");
+    const auto input = example ("leading-notes.mid").getFullPathName();
+    const auto bundle = env ("TONIVAR_BUNDLE");
+    const auto set = runTool ({ "render", input, "--bundle", bundle, "--param", "emotionstrength=9000",
+                                "--param", "popbutton=1", "--save-state", state.getFullPathName() }, scratch);
+    ASSERT_EQ (set.status, 0) << set.err;
+    const auto loaded = runTool ({ "render", input, "--bundle", bundle, "--load-state", state.getFullPathName() }, scratch);
+    ASSERT_EQ (loaded.status, 0) << loaded.err;
+    EXPECT_EQ (loaded.out, set.out.upToLastOccurrenceOf ("\nwrote ", false, false));
+
+    // And not like the defaults: a stronger emotion raises the leading notes further.
+    const auto defaults = runTool ({ "render", input, "--bundle", bundle }, scratch);
+    EXPECT_NE (loaded.out, defaults.out);
+}
