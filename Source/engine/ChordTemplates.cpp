@@ -25,65 +25,60 @@ void computeIntervalList (const int32_t (&iv)[7], int32_t (&c)[7])
 
 namespace
 {
-// One window of the interval list, as interval-set bits: two intervals that must both be in the
-// template, then two of which one (or, fully taken, both) must be.
-struct Window
+// Which of the 26 templates contain each interval -11..+11 (bit t for template t). Built once,
+// at program start, from the fixed chord shapes; the empty marker and anything else is in none.
+struct TemplateMembership
 {
-    uint32_t a, b, x, y;
+    uint32_t ofInterval[23] {};
 
-    static Window of (const int32_t (&c)[7], int first)
+    TemplateMembership()
     {
-        return { IntervalSet::bitOf (c[first]), IntervalSet::bitOf (c[first + 1]),
-                 IntervalSet::bitOf (c[first + 2]), IntervalSet::bitOf (c[first + 3]) };
+        for (int t = 0; t < 26; ++t)
+            for (int32_t v : chordTemplates[t])
+                if (v >= -11 && v <= 11)
+                    ofInterval[v + 11] |= 1u << t;
     }
 
-    bool takenBy (uint32_t shape, TemplateMatch match) const
-    {
-        if ((shape & a) == 0 || (shape & b) == 0)
-            return false;
-        return match == TemplateMatch::takes ? (shape & (x | y)) != 0
-                                             : ((shape & x) != 0 && (shape & y) != 0);
-    }
+    uint32_t operator() (int32_t v) const { return (v >= -11 && v <= 11) ? ofInterval[v + 11] : 0u; }
 };
 
-uint32_t shapeOf (const int32_t (&intervals)[4])
-{
-    uint32_t bits = 0;
-    for (int32_t v : intervals)
-        bits |= IntervalSet::bitOf (v);
-    return bits;
-}
+const TemplateMembership templatesWith;
 
 bool isThirdOrSixth (int v) { return isOneOf (v, { -8, -3, 4, 9 }); }
 bool isMajorThirdOrMinorSixth (int v) { return v == -8 || v == 4; }
 bool isMinorThirdOrMajorSixth (int v) { return v == 9 || v == -3; }
 }
 
-bool templateGroupMatches (const int32_t (&templates)[26][4], TemplateGroup group, TemplateMatch match,
-                           const int32_t (&c)[7])
+ChordTemplateReader::ChordTemplateReader (const int32_t (&c)[7])
 {
-    Window windows[3];
-    int windowCount = 0;
+    auto windowAt = [&c] (int first) {
+        return Window { templatesWith (c[first]), templatesWith (c[first + 1]), templatesWith (c[first + 2]),
+                        templatesWith (c[first + 3]) };
+    };
 
-    windows[windowCount++] = Window::of (c, 0);
+    windows[windowCount++] = windowAt (0);
 
     if (isThirdOrSixth (c[0]))
-        windows[windowCount++] = Window::of (c, 1);
+        windows[windowCount++] = windowAt (1);
 
     // A complete triad in the two most recent intervals: look further back in the list.
     if ((isMajorThirdOrMinorSixth (c[0]) && isMinorThirdOrMajorSixth (c[1]))
         || (isMinorThirdOrMajorSixth (c[0]) && isMajorThirdOrMinorSixth (c[1])))
-        windows[windowCount++] = Window::of (c, 3);
+        windows[windowCount++] = windowAt (3);
+}
 
-    for (int t = group.first; t < group.first + group.count; ++t)
+bool ChordTemplateReader::groupMatches (TemplateGroup group, TemplateMatch match) const
+{
+    if (group.first < 0 || group.count <= 0 || group.first + group.count > 26)
+        return false;
+    const uint32_t inGroup = ((1u << group.count) - 1u) << group.first;
+
+    for (int w = 0; w < windowCount; ++w)
     {
-        if (t < 0 || t >= 26)
-            continue;
-
-        const uint32_t shape = shapeOf (templates[t]);
-        for (int w = 0; w < windowCount; ++w)
-            if (windows[w].takenBy (shape, match))
-                return true;
+        const Window& win = windows[w];
+        const uint32_t third = match == TemplateMatch::takes ? (win.x | win.y) : (win.x & win.y);
+        if ((inGroup & win.a & win.b & third) != 0)
+            return true;
     }
     return false;
 }

@@ -22,5 +22,22 @@ enum class TemplateMatch
     fullyTakes
 };
 
-bool templateGroupMatches (const int32_t (&templates)[26][4], TemplateGroup group, TemplateMatch match,
-                           const int32_t (&list)[7]);
+// The windows that apply to one interval list, read once per note and then asked group by group.
+// Membership of the intervals in the templates is looked up in a table built once from the fixed
+// chord shapes (the same shapes every engine record holds in chordTemplate).
+class ChordTemplateReader
+{
+public:
+    explicit ChordTemplateReader (const int32_t (&list)[7]);
+
+    bool groupMatches (TemplateGroup group, TemplateMatch match) const;
+
+private:
+    // For each window: the templates (one bit each) that contain a, b, x and y.
+    struct Window
+    {
+        uint32_t a, b, x, y;
+    };
+    Window windows[3];
+    int windowCount = 0;
+};

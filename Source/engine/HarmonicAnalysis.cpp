@@ -179,8 +179,9 @@ void ZulpCode::harmonicAnalysis (int n)
     }
 
     computeIntervalList (recentInterval, intervalList);
-    auto groupTakes = [this] (int g) { return templateGroupMatches (chordTemplate, templateGroups[g], TemplateMatch::takes, intervalList); };
-    auto groupFullyTakes = [this] (int g) { return templateGroupMatches (chordTemplate, templateGroups[g], TemplateMatch::fullyTakes, intervalList); };
+    const ChordTemplateReader templates (intervalList);
+    auto groupTakes = [&] (int g) { return templates.groupMatches (templateGroups[g], TemplateMatch::takes); };
+    auto groupFullyTakes = [&] (int g) { return templates.groupMatches (templateGroups[g], TemplateMatch::fullyTakes); };
 
     // Template group G1: a pure major third under the previous note's melodic tuning, unless a
     // recent note lies a whole tone above the new one (then the note keeps its value).

@@ -64,14 +64,13 @@ TEST (EngineHarmonicTemplates, LaterWindowsOnlyAfterAThirdOrATriad)
         { "three of four take", { -2, -8, -4, 5, 100, 100, 100 }, 3, takes, true },
         { "empty slots never match", { 100, 100, 100, 100, 100, 100, 100 }, 0, takes, false },
     };
-    const ZulpCode engine;
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
         int32_t list[7];
         for (int k = 0; k < 7; ++k)
             list[k] = c.list[k];
-        EXPECT_EQ (templateGroupMatches (engine.chordTemplate, templateGroups[c.group], c.match, list), c.matches);
+        EXPECT_EQ (ChordTemplateReader (list).groupMatches (templateGroups[c.group], c.match), c.matches);
     }
 }
 
