@@ -258,7 +258,7 @@ int runRender (const juce::StringArray& args)
         auto equal = tonivar::renderInstrument (rendering.instrumentInput, file.tempo, s);
         // One gain for both, so that only the tuning differs between them.
         const float peak = std::max (tonivar::peakOf (tuned), tonivar::peakOf (equal));
-        const float gain = peak > 0.891f ? 0.891f / peak : 1.0f;   // at most -1 dB full scale
+        const float gain = peak > 0.0f ? std::min (8.0f, 0.891f / peak) : 1.0f;   // peaks at -1 dB full scale
         tonivar::scale (tuned, gain);
         tonivar::scale (equal, gain);
         outputs.push_back ({ o.wavOut, tonivar::wavFile24 (tuned, 2, (int) o.sampleRate) });
