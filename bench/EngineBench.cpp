@@ -12,6 +12,9 @@
 #include <vector>
 
 // ---- allocation counting for this program ------------------------------------------------------
+#if defined(__GNUC__) && ! defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"   // malloc/free behind a replaced new/delete
+#endif
 static std::atomic<long> allocations { 0 };
 
 void* operator new (std::size_t size)
