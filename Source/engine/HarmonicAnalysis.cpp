@@ -169,9 +169,9 @@ void ZulpCode::harmonicAnalysis (int n)
         return;
     }
 
-    // Recent notes a major third and a fourth below (or a fifth and a minor sixth above), no
-    // seventh among them and no fifth or fourth sounding: a pure major third over the sounding
-    // note a major third below, or 14 cents flat when none sounds there.
+    // Recent notes a major third and a fourth below the new note (in pitch classes), none a whole
+    // tone above, and no fifth or fourth sounding: a pure major third over the sounding note a
+    // major third below, or 14 cents flat when none sounds there.
     if (chordContext1 == 1 && ! at.occupiedAtAny ({ -7, 5, 7, -5 }))
     {
         placeInChord (at.occupiedAt (-4) ? at.valueAt (-4) + pureMajorThird : majorThirdOverUntunedRoot);
@@ -183,15 +183,15 @@ void ZulpCode::harmonicAnalysis (int n)
     auto groupTakes = [&] (int g) { return templates.groupMatches (templateGroups[g], TemplateMatch::takes); };
     auto groupFullyTakes = [&] (int g) { return templates.groupMatches (templateGroups[g], TemplateMatch::fullyTakes); };
 
-    // Template group G1: a pure major third under the previous note's melodic tuning, unless a
-    // recent note lies a whole tone above the new one (then the note keeps its value).
+    // Template group G1: the previous note's melodic tuning less 14 cents (a pure major third),
+    // unless a recent note lies a whole tone above the new one (then the note keeps its value).
     if (groupTakes (0))
     {
         if (noWholeToneAboveRecently())
             placeInChord (mv[0] + pureMajorThird);
         return;
     }
-    // Template groups G2 and G3: a pure major third under the previous note's melodic tuning.
+    // Template groups G2 and G3: the previous note's melodic tuning less 14 cents (a pure major third).
     if (groupTakes (1) || groupTakes (2))
     {
         placeInChord (mv[0] + pureMajorThird);
@@ -204,7 +204,7 @@ void ZulpCode::harmonicAnalysis (int n)
         placeInChord (at.occupiedAt (-3) ? at.valueAt (-3) + pureMinorThird : minorThirdOverUntunedRoot);
         return;
     }
-    // Template group G5: a pure major third under the previous note's melodic tuning.
+    // Template group G5: the previous note's melodic tuning less 14 cents (a pure major third).
     if (groupTakes (4))
     {
         placeInChord (mv[0] + pureMajorThird);
@@ -244,7 +244,7 @@ void ZulpCode::harmonicAnalysis (int n)
         return;
     }
 
-    // Template group G6, all four intervals: a pure major third under the previous note's melodic tuning.
+    // Template group G6, all four intervals: the previous note's melodic tuning less 14 cents.
     if (groupFullyTakes (5))
     {
         placeInChord (mv[0] + pureMajorThird);
@@ -252,8 +252,8 @@ void ZulpCode::harmonicAnalysis (int n)
     }
 
     // A recent note a semitone above (the new note leads to it), a minor third to one of the last
-    // two notes and no fifth or fourth sounding: a pure major third under the previous note's
-    // melodic tuning, unless a recent note lies a whole tone above.
+    // two notes and no fifth or fourth sounding: the previous note's melodic tuning less 14 cents,
+    // unless a recent note lies a whole tone above (then the note keeps its value).
     bool leadsToARecentNote = false;
     for (int k = 0; k < 5; ++k)
         leadsToARecentNote = leadsToARecentNote || isOneOf (iv[k], { -1, 11 });
