@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 
 namespace
@@ -297,6 +298,11 @@ TEST (EngineNoteOnAutomaticMode, ThirdsWithinTheAutoTimeSwitchToHarmonicUntilTwo
     p.play ("~ +0.3 G4");
     EXPECT_EQ (p.engine.harmonicMode, 0);
     EXPECT_EQ (p.engine.melodicMode, 1);
+
+    // The countdown keeps falling with every further note, but stops at the bottom of its range.
+    p.engine.autoCountdown = INT_MIN;
+    p.play ("~ +0.3 A4");
+    EXPECT_EQ (p.engine.autoCountdown, INT_MIN);
 
     // A note held on the key below the mode keyswitch (F6) blocks the switching.
     Player q (Mode::melodic);
