@@ -2,8 +2,11 @@
 // protocol's limit of 2048 events per block, and saved states restored, intact or damaged.
 #include "../plugin/MidiEvents.h"
 #include "PluginDescription.h"
+#include "ZulpCode.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 namespace
 {
@@ -136,6 +139,104 @@ TEST (HostProcessing, TransmitterMessagesAndPassThroughComeOut)
     h.parameter (midiBypass).setValueNotifyingHost (0.0f);
     const auto second = h.run ({ noteOn (5, 1, 90, 100), noteOff (300, 3, 64) });
     EXPECT_EQ (second, (transmitterMessage (5, 1, 47) + Events { noteOn (5, 1, 90, 100), noteOff (300, 3, 64) }));
+}
+
+namespace
+{
+// The host's transport, playing at a given sample.
+struct PlayingHead : juce::AudioPlayHead
+{
+    juce::int64 sample = 0;
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setIsPlaying (true);
+        info.setTimeInSamples (sample);
+        info.setTimeInSeconds ((double) sample / 48000.0);
+        return info;
+    }
+};
+
+// Sixteen blocks of music: chords of four to eight notes on two channels, each released as the
+// next begins, a fast run on a third, and the mode keyswitch pressed now and then.
+std::vector<Events> musicalStream()
+{
+    static const int chords[][8] { { 48, 55, 60, 64, 67, 72, 76, 79 }, { 45, 52, 57, 60, 64, 69, 72, 76 },
+                                   { 41, 48, 53, 57, 60, 65, 69, 72 }, { 43, 50, 55, 59, 62, 67, 71, 74 } };
+    std::vector<Events> blocks (16);
+    for (size_t b = 0; b < blocks.size(); ++b)
+    {
+        auto& in = blocks[b];
+        const int size = 4 + (int) b % 5, previousSize = 4 + (int) (b + 4) % 5;
+        for (int ch = 1; ch <= 2; ++ch)
+        {
+            if (b > 0)
+                for (int k = 0; k < previousSize; ++k)
+                    in.push_back (noteOff (ch * 10, ch, chords[(b + 3) % 4][k], 40));
+            for (int k = 0; k < size; ++k)
+                in.push_back (noteOn (ch * 10 + 1 + k * 7 * (int) (b % 2), ch, chords[b % 4][k], 60 + k));
+        }
+        for (int step = 0; step < 4; ++step)
+        {
+            const int note = 72 + (int) ((b * 4 + (size_t) step) * 5 % 14);
+            in.push_back (noteOn (100 + step * 100, 3, note, 90));
+            in.push_back (noteOff (150 + step * 100, 3, note, 0));
+        }
+        if (b % 5 == 2)
+            in.push_back (noteOn (480, 4, 90, 100));
+        std::stable_sort (in.begin(), in.end(), [] (const Event& x, const Event& y) { return x.position < y.position; });
+    }
+    return blocks;
+}
+} // namespace
+
+TEST (HostProcessing, AMusicalStreamComesOutTunedByTheEngineBlockByBlock)
+{
+    Hosted h;
+    ASSERT_NE (h.plugin, nullptr);
+    PlayingHead head;
+    h.plugin->setPlayHead (&head);
+    h.parameter (midiBypass).setValueNotifyingHost (0.0f);
+
+    // The engine as the plug-in sets it up from its default settings.
+    ZulpCode twin;
+    twin.resetState_all();
+    for (auto& on : twin.channelActive)
+        on = 1;
+    twin.autoTime = 150.0f / 1000.0f;
+
+    bool first = true;
+    std::set<int> tunings;
+    const auto blocks = musicalStream();
+    for (size_t b = 0; b < blocks.size(); ++b)
+    {
+        SCOPED_TRACE ("block " + std::to_string (b + 1));
+        head.sample = 48000 + (juce::int64) b * 512;
+        const float blockStart = (float) ((double) head.sample / 48000.0);
+
+        Events expected;
+        for (const auto& e : blocks[b])
+        {
+            if (std::exchange (first, false))
+                expected = broadcast (e.position, 1) + broadcast (e.position, 6);
+            const float t = blockStart + (float) e.position / 48000.0f;
+            const int channel = (e.bytes[0] & 0x0f) + 1;
+            if ((e.bytes[0] & 0xf0) == 0x80)
+                twin.releaseNote (t, channel - 1, e.bytes[1]);
+            else
+            {
+                const int r = twin.process (t, channel, e.bytes[1], e.bytes[2]);
+                auto cents = (r - 1419) / 100;
+                cents = cents >= 64 ? 64 : (cents < -61 ? -62 : cents);
+                expected = expected + transmitterMessage (e.position, channel, 63 + cents);
+                tunings.insert (63 + cents);
+            }
+            expected.push_back (e);
+        }
+        EXPECT_EQ (h.run (blocks[b]), expected);
+    }
+    EXPECT_GE (tunings.size(), 4u) << "the stream should call for several different tunings";
+    EXPECT_EQ (tunings.count (47), 1u) << "the mode keyswitch";
 }
 
 TEST (HostProcessing, AtMost2048EventsLeaveABlock)
