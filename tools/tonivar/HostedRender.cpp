@@ -134,6 +134,8 @@ void HostedProcessor::processBlock (std::int64_t blockIndex, const std::vector<t
     audio.clear();
     plugin.processBlock (audio, midi);
 
+    modeAfterBlock = readMode();
+
     for (const auto m : midi)
     {
         tonivar::BlockEvent e;
@@ -145,5 +147,23 @@ void HostedProcessor::processBlock (std::int64_t blockIndex, const std::vector<t
 
 int HostedProcessor::mode() const
 {
+    return modeAfterBlock;
+}
+
+int HostedProcessor::readMode()
+{
+    // The plug-in switches modes on the audio thread (mode keyswitch, automatic mode); a VST3
+    // host learns of that only asynchronously, so the mode is read from the plug-in's saved
+    // state instead: "melodicactive" is the byte at offset 169 of its 185-byte state.
+    constexpr int melodicActiveOffset = 169;
+    juce::MemoryBlock hostState;
+    plugin.getStateInformation (hostState);
+    if (auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize()))
+        if (auto* component = xml->getChildByName ("IComponent"))
+        {
+            juce::MemoryBlock ours;
+            if (ours.fromBase64Encoding (component->getAllSubText()) && ours.getSize() > (size_t) melodicActiveOffset)
+                return ours[melodicActiveOffset] != 0 ? 1 : 0;
+        }
     return melodic == nullptr ? -1 : (melodic->getValue() >= 0.5f ? 1 : 0);
 }

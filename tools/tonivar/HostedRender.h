@@ -40,6 +40,7 @@ public:
 
 private:
     juce::Optional<PositionInfo> getPosition() const override;
+    int readMode();
 
     juce::AudioPluginInstance& plugin;
     double sampleRate;
@@ -48,4 +49,5 @@ private:
     juce::AudioBuffer<float> audio;
     juce::MidiBuffer midi;
     juce::AudioProcessorParameter* melodic = nullptr;
+    int modeAfterBlock = -1;
 };
