@@ -271,3 +271,31 @@ TEST_F (ToolRun, SavedStateRendersLikeItsSettings)
     const auto defaults = runTool ({ "render", input, "--bundle", bundle }, scratch);
     EXPECT_NE (loaded.out, defaults.out);
 }
+
+// The mode column follows the plug-in's own switches: the mode keyswitch (F#5, note 90) flips
+// the mode of the notes after it, and the summary counts the switches.
+TEST_F (ToolRun, ModeColumnFollowsTheModeKeyswitch)
+{
+    const auto run = runTool ({ "render", example ("keyswitches.mid").getFullPathName(), "--out",
+                                scratch.getChildFile ("ks").getFullPathName(), "--bundle", env ("TONIVAR_BUNDLE") },
+                              scratch);
+    ASSERT_EQ (run.status, 0) << run.err;
+
+    juce::StringArray modes, notes;
+    for (const auto& line : juce::StringArray::fromLines (run.out))
+    {
+        auto words = juce::StringArray::fromTokens (line, " ", "");
+        words.removeEmptyStrings();
+        if (words.size() >= 7 && words[0].containsChar ('.') && words[0].containsOnly ("0123456789."))
+        {
+            notes.add (words[2]);
+            modes.add (words[4]);
+        }
+    }
+    const int keyswitch = notes.indexOf ("F#5");
+    ASSERT_GT (keyswitch, 0);
+    ASSERT_LT (keyswitch + 1, modes.size());
+    EXPECT_NE (modes[keyswitch - 1], modes[keyswitch + 1]);
+    EXPECT_TRUE (modes.contains ("melodic") && modes.contains ("harmonic"));
+    EXPECT_FALSE (run.out.contains ("mode switches: 0"));
+}
