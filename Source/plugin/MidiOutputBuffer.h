@@ -42,8 +42,6 @@ public:
     // spare): hosts keep one buffer for all blocks, so from then on the copy always fits.
     void moveInto (juce::MidiBuffer& host);
 
-    const juce::MidiBuffer& contents() const noexcept { return events; }
-
 private:
     juce::MidiBuffer events;
     juce::MidiBuffer spare;

@@ -365,3 +365,43 @@ TEST (HostProcessing, DamagedSizeInFrontOfTheWrapperMarkerNeitherCrashesNorLoses
         EXPECT_EQ (target.run ({ controller (0, 1, 1, 1) }).size(), 65u);
     }
 }
+
+TEST (HostProcessing, OddComponentStatesNeitherCrashNorLeaveARange)
+{
+    Hosted source;
+    ASSERT_NE (source.plugin, nullptr);
+    const auto saved = source.state();
+    const auto component = componentState (saved);
+
+    const auto bytes = [] (const void* data, size_t size) { return juce::MemoryBlock (data, size); };
+    juce::MemoryBlock noise (1000);
+    juce::Random random (185);
+    for (size_t i = 0; i < noise.getSize(); ++i)
+        noise[i] = (char) random.nextInt (256);
+    juce::MemoryBlock markerOnly;
+    markerOnly.append ("\0\0\0\0\0\0\0\0JUCEPrivateData", 23);
+
+    const std::pair<const char*, juce::MemoryBlock> cases[] {
+        { "empty", {} },
+        { "ten bytes", bytes (component.getData(), 10) },
+        { "the settings without their last byte", bytes (component.getData(), 184) },
+        { "random bytes", noise },
+        { "only the wrapper's marker", markerOnly },
+        { "the marker in front of random bytes", [&] { auto m = markerOnly; m.append (noise.getData(), 200); return m; }() },
+    };
+
+    for (const auto& [name, odd] : cases)
+    {
+        SCOPED_TRACE (name);
+        Hosted target;
+        ASSERT_NE (target.plugin, nullptr);
+        const auto state = withComponentState (saved, odd);
+        target.plugin->setStateInformation (state.getData(), (int) state.getSize());
+        for (int i = 0; i < ownParameters; ++i)
+        {
+            const float v = target.parameter (i).getValue();
+            EXPECT_TRUE (v >= 0.0f && v <= 1.0f) << target.parameter (i).getName (64) << " = " << v;
+        }
+        EXPECT_GE (target.run ({ controller (0, 1, 1, 1) }).size(), 1u);
+    }
+}

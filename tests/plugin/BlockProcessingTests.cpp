@@ -222,6 +222,23 @@ TEST (BlockClock, EventTimesFollowTheHostWhilePlayingElseTheInstanceClock)
     }
 }
 
+TEST (BlockOutput, ANewTransmitterNoteReachesTheReleaseOnlyAtTheNextEvent)
+{
+    // An unmatched note-off stamps the engine's all-released time unless the engine ignores it,
+    // as it does for the transmitter note.
+    const std::pair<int, bool> cases[] { { 100, true }, { 127, false } };
+    for (const auto& [releasedNote, counted] : cases)
+    {
+        SCOPED_TRACE (releasedNote);
+        PreparedProcessor p;
+        p.run ({ controller (0, 1, 1, 1) });
+        p.set (Param::transmitternote, 100);
+        p.run ({ noteOff (5, 1, releasedNote) });
+        EXPECT_EQ (p.processor.engine.transmitterNote, 100);
+        EXPECT_EQ (p.processor.engine.lastAllReleasedTime != 100000.0f, counted);
+    }
+}
+
 TEST (BlockWriteBack, ModeKeyswitchFlipsTheModeAndAsksAnOpenEditorToRefresh)
 {
     struct Case
