@@ -144,10 +144,12 @@ void ZulpAudioProcessor::copyParametersToEngine()
         requestRefresh();
     engine.emotionStrength = emotion;
 
-    const float autoTimeMs = parameters.plain (Param::autotime);
-    if (! (engine.autoTime * 1000.0f == autoTimeMs))
+    // Compared in the engine's unit, seconds: milliseconds do not survive the round trip through
+    // seconds for every value, and such a value would ask for a refresh at every block.
+    const float autoTimeSeconds = parameters.plain (Param::autotime) / 1000.0f;
+    if (! (engine.autoTime == autoTimeSeconds))
         requestRefresh();
-    engine.autoTime = autoTimeMs / 1000.0f;
+    engine.autoTime = autoTimeSeconds;
 
     const bool autoOn = parameters.isOn (Param::automodeactive);
     if (autoOn != (engine.autoMode == 1))

@@ -2,6 +2,8 @@
 // neutral broadcasts, pass-through, and what it writes back and asks of the editor.
 #include "BlockTestSupport.h"
 
+#include <cmath>
+
 namespace
 {
 Events operator+ (Events a, const Events& b)
@@ -309,6 +311,25 @@ TEST (BlockWriteBack, SettingsChangedElsewhereAskAnOpenEditorToRefresh)
         p.run ({});
         EXPECT_FALSE (p.processor.editorRefreshPending.load());
     }
+}
+
+TEST (BlockWriteBack, AnAutoSpeedThatDoesNotSurviveSecondsAsksForOneRefreshOnly)
+{
+    // Some speeds in milliseconds come back from seconds one float step away.
+    PreparedProcessor p;
+    p.run ({});
+    p.processor.editorOpen = true;
+    float speed = 100.0f;
+    for (float candidate = 100.01f; speed / 1000.0f * 1000.0f == speed; candidate += 0.01f)
+    {
+        p.set (Param::autotime, candidate);
+        speed = p.processor.parameters.plain (Param::autotime);
+    }
+    p.run ({});
+    EXPECT_TRUE (p.processor.editorRefreshPending.exchange (false)) << speed;
+    p.run ({});
+    p.run ({});
+    EXPECT_FALSE (p.processor.editorRefreshPending.load()) << speed;
 }
 
 TEST (BlockWriteBack, PublishesWhatTheEditorShows)
