@@ -62,7 +62,7 @@ struct TwinEngine
         for (const auto& e : in)
         {
             const int kind = e.bytes[0] & 0xf0;
-            if (kind != 0x80 && kind != 0x90)
+            if ((kind != 0x80 && kind != 0x90) || e.bytes[1] > 127 || e.bytes[2] > 127)
                 continue;
             const float t = blockStart + (float) e.position / (float) testRate;
             const int channel = (e.bytes[0] & 0x0f) + 1;
@@ -138,6 +138,8 @@ TEST (BlockOutput, EventsForEventsBlockByBlock)
             { { { transmitternote, 100 } }, { noteOn (2, 1, 60, 100) }, tuned (2, 1, 100) } } },
         { "the mode keyswitch note is answered with 47 (16 cents flat)", {},
           { { {}, { noteOn (0, 1, 90, 100) }, broadcast (0, 1) + broadcast (0, 6) + transmitter (0, 1, 47) } } },
+        { "a note-on with a data byte above 127 is no note: passed on untouched, not tuned", {},
+          { { {}, { Event { 3, { 0x90, 0x85, 0x40 } } }, broadcast (3, 1) + broadcast (3, 6) + one (Event { 3, { 0x90, 0x85, 0x40 } }) } } },
         { "a note outside its channel's range gets nothing; the next in range is tuned", { { lowRange (0), 60 } },
           { { {}, { noteOn (0, 1, 50, 100), noteOn (1, 1, 70, 100) }, broadcast (0, 1) + broadcast (0, 6) + tuned (1, 1) } } },
     };
