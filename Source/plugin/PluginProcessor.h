@@ -69,11 +69,18 @@ public:
 
     juce::ApplicationProperties settings;
 
-    // The engine's states that the editor shows, published at the end of every block. Each is
-    // written only by the block processing; a reader may see a value one block old.
+    // The engine's states that the editor shows, published at the end of every block (before the
+    // first, what the default settings give). Each is written only by the block processing; a
+    // reader may see a value one block old.
     struct EngineFlags
     {
-        std::array<std::atomic<uint8_t>, 16> channelActive {};
+        EngineFlags()
+        {
+            for (auto& on : channelActive)
+                on.store (1, std::memory_order_relaxed);
+        }
+
+        std::array<std::atomic<uint8_t>, 16> channelActive;
         std::atomic<int> modeKeyswitchOn { 1 };
         std::atomic<int> resetKeyswitchOn { 1 };
         std::atomic<int> autoKeyswitchOn { 1 };
