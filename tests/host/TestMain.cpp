@@ -1,26 +1,7 @@
-// One JUCE message manager for every hosting test, created on the main thread.
-#include <juce_audio_processors/juce_audio_processors.h>
-
-#include <gtest/gtest.h>
+// The hosting tests' entry point.
+#include "../JuceTestEnvironment.h"
 
 #include <cstdlib>
-
-namespace
-{
-class JuceEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override { juce = std::make_unique<juce::ScopedJuceInitialiser_GUI>(); }
-    void TearDown() override
-    {
-        juce::ImageCache::releaseUnusedImages();
-        juce.reset();
-    }
-
-private:
-    std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juce;
-};
-} // namespace
 
 int main (int argc, char** argv)
 {
@@ -30,6 +11,6 @@ int main (int argc, char** argv)
     setenv ("TONIVAR_SOURCE_DIR", TONIVAR_SOURCE_TREE, 0);
 
     ::testing::InitGoogleTest (&argc, argv);
-    ::testing::AddGlobalTestEnvironment (new JuceEnvironment);
+    ::testing::AddGlobalTestEnvironment (new JuceTestEnvironment);
     return RUN_ALL_TESTS();
 }

@@ -1,28 +1,9 @@
-// One JUCE message manager for every processor test, created on the main thread.
-#include <juce_audio_processors/juce_audio_processors.h>
-
-#include <gtest/gtest.h>
-
-namespace
-{
-class JuceEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override { juce = std::make_unique<juce::ScopedJuceInitialiser_GUI>(); }
-    void TearDown() override
-    {
-        juce::ImageCache::releaseUnusedImages();
-        juce.reset();
-    }
-
-private:
-    std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juce;
-};
-} // namespace
+// The processor tests' entry point.
+#include "../JuceTestEnvironment.h"
 
 int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
-    ::testing::AddGlobalTestEnvironment (new JuceEnvironment);
+    ::testing::AddGlobalTestEnvironment (new JuceTestEnvironment);
     return RUN_ALL_TESTS();
 }
