@@ -113,7 +113,8 @@ void ZulpCode::melodicAnalysis (int n)
     }
 
     // A falling whole tone from a sharpened note keeps a quarter of its raise, unless the note's
-    // leading note was placed by a chord.
+    // leading note (a semitone below, or an octave above that) was placed harmonically, by a chord
+    // or with an inherited tuning.
     if (rn[0] == n + 2 && hv[0] > pitch::equal && ! S.hasAny ({ 3, -9 }))
     {
         if (flagAt (harmonicPlaced, n + 11) == 0 && flagAt (harmonicPlaced, n - 1) == 0)
@@ -229,7 +230,8 @@ void ZulpCode::melodicAnalysis (int n)
     }
 
     // The third of a major chord in the line (no minor seventh), no minor third sounding above: a
-    // quarter of the emotion strength above the sounding note a third below, else nearly a cent sharp.
+    // quarter of the emotion strength above the sounding note a third below, else that quarter
+    // above a point nearly a cent sharp.
     if (chordContext1 == 1 && ! at.occupiedAt (+3))
     {
         inherit ((at.occupiedAt (-4) ? at.valueAt (-4) : majorThirdUnsounded) + E / 4);
@@ -248,7 +250,8 @@ void ZulpCode::melodicAnalysis (int n)
         return;
     }
 
-    // A scale rising by a whole tone, a semitone and two whole tones to the fifth of its first note.
+    // A scale rising by two whole tones, a semitone and a whole tone (G, A, B, C, D) to the fifth of
+    // its first note.
     if (isOneOf (iv[0], { 2, -10 }) && isOneOf (iv[1], { 3, -9 }) && isOneOf (iv[2], { 5, -7 })
         && isOneOf (iv[3], { 7, -5 }))
     {
