@@ -96,7 +96,11 @@ void ZulpCode::releaseNote (float time, int channel, int note)
     if (isEnabledKeyswitch (note))
         return;
 
-    heldNoteCount -= 1;
+    // Only a release that answers a counted note-on lowers the count of held notes: a note played
+    // on a switched-off channel was never counted, and its release must not make the notes still
+    // held on the other channels seem released.
+    if (noteOnCount[note] > 0)
+        heldNoteCount -= 1;
 
     noteOnCount[note] = noteOnCount[note] > 0 ? noteOnCount[note] - 1 : 0;
     if (noteOnCount[note] == 0)

@@ -156,6 +156,29 @@ TEST (EngineNoteOnChannels, SwitchedOffChannelRepeatsThePreviousValueAfterOneNeu
     EXPECT_EQ (p.engine.recentNote[1], 69);
 }
 
+TEST (EngineNoteOnChannels, NotesOfASwitchedOffChannelDoNotEndTheHeldPhrase)
+{
+    // A drum hit on a switched-off channel while C4 is held: its note-on is not counted, so its
+    // note-off must not count either, or C4 would seem released and E4 would start a new phrase
+    // after a silence that never was.
+    Player p (Mode::harmonic);
+    p.engine.channelActive[9] = 0;
+    p.play ("C4");
+    p.channel = 10;
+    p.press ("D2");
+    p.release ("D2");
+    p.channel = 1;
+
+    EXPECT_EQ (p.engine.heldNoteCount, 1);
+    EXPECT_FLOAT_EQ (p.engine.lastAllReleasedTime, 100000.0f);
+
+    p.play ("+0.3 E4");
+    EXPECT_EQ (p.engine.heldNoteCount, 2);
+    EXPECT_EQ (p.engine.recentNote[1], noteNumber ("D2"));
+    EXPECT_EQ (p.engine.recentNote[2], noteNumber ("C4"));
+    EXPECT_EQ (p.engine.recentInterval[1], 4);
+}
+
 TEST (EngineNoteOnPhrases, FirstNoteOfAPhraseOnAnOpenString)
 {
     struct Case
