@@ -130,7 +130,8 @@ void ZulpCode::harmonicAnalysis (int n)
     }
 
     // The pitch class of the note before last (or the one before that) comes back, after a step
-    // that was no fifth and not from A: keep what that note was given.
+    // that was no fifth or fourth and not from A4: the key's own harmonic placement while it
+    // sounds, else what that earlier note was given melodically.
     const bool lastStepWasFifth = isOneOf (iv[0], { -7, -5, 5, 7 });
     for (int k = 1; k <= 2; ++k)
     {
@@ -340,16 +341,18 @@ void ZulpCode::harmonicAnalysis (int n)
         placeInChord (at.valueAt (-3) + pureMinorThird);
         return;
     }
-    // I11 the previous note sounds a minor sixth above (offsets 8, 20, 28, 40): the major third
-    //     of the root at +8, taken from that key
+    // I11 the previous note sounds a minor sixth or thirteenth above, or a major third two or three
+    //     octaves above (offsets 8, 20, 28, 40): the major third of the root at +8, always taken
+    //     from that key
     if ((at.presentAt (8) && rn[0] == n + 8) || (at.presentAt (20) && rn[0] == n + 20)
         || (at.presentAt (28) && rn[0] == n + 28) || (at.presentAt (40) && rn[0] == n + 40))
     {
         placeInChord (at.valueAt (8) + pureMajorThird);
         return;
     }
-    // I12 the previous note sounds a major sixth above (offsets 9, 21, 29, 41): the minor third
-    //     of the root at +9, taken from that key
+    // I12 the previous note sounds a major sixth or thirteenth above, or a fourth two or three
+    //     octaves above (offsets 9, 21, 29, 41): the minor third of the root at +9, always taken
+    //     from that key
     if ((at.presentAt (9) && rn[0] == n + 9) || (at.presentAt (21) && rn[0] == n + 21)
         || (at.presentAt (29) && rn[0] == n + 29) || (at.presentAt (41) && rn[0] == n + 41))
     {

@@ -61,7 +61,7 @@ constexpr SoundingChordRule chordsAfterTheTritone[] {
     { 14, { 9, 18, 21, 30, 5, 17, 29 }, 7, {}, 0, seventhAsTwoFourths, false },
     // S14 a minor seventh (two octaves down) from the sounding root two octaves and a whole tone above
     { 26, { 18, 21, 30, 17, 29 }, 5, {}, 0, seventhAsTwoFourths, false },
-    // S15 like S12, with the other note a further octave up
+    // S15 like S12, with both sounding notes an octave higher
     { 21, { 30, 29 }, 2, { 24, 12 }, 2, diminishedThird, false },
 };
 
@@ -186,8 +186,8 @@ void ZulpCode::tuneNoteOn (float time, int n)
             chordFlag = 1;
         return;
     }
-    // S10 a tritone below a sounding note, with no minor third below: the note a whole tone under
-    //     the previous one keeps that note's melodic tuning, any other is 4 cents flat
+    // S10 a tritone below a sounding note, with no minor third below: a note a whole tone under the
+    //     previous one takes that note's melodic tuning (if it had one), any other is 4 cents flat
     if (! at.presentAt (-3) && at.presentAt (6))
     {
         if (recentNote[0] == n + 2)
@@ -227,7 +227,7 @@ void ZulpCode::tuneNoteOn (float time, int n)
     for (int k = 0; k < 7; ++k)
         recentInterval[k] = recentNote[k] < 0 ? noRecentInterval : (n % 12) - (recentNote[k] % 12);
 
-    // Whether one of the five most recent notes still sounds at a consonant interval; an A that
+    // Whether one of the five most recent notes still sounds at a consonant interval; an A4 that
     // does so asks for a reset of the tunings at the next occasion.
     consonantRecent = 0;
     for (int k = 0; k < 5; ++k)
@@ -252,8 +252,8 @@ void ZulpCode::tuneNoteOn (float time, int n)
     chordContext2 = (recent.hasAll ({ 4, 6, 7 }) || recent.hasAll ({ -8, -6, -5 }) || recent.hasAll ({ 4, -6, -5 })
                      || recent.hasAll ({ 4, 6, -5 })) ? 1 : 0;
 
-    // The first note of a phrase, with no chord in the recent intervals: A stays at 0 cents, and
-    // (orchestral tuning) the open strings D, G, C and E take their string tuning.
+    // The first note of a phrase, with no chord in the recent intervals: A4 stays at 0 cents, and
+    // (orchestral tuning) D4, G3, C3 and E5 take their open-string tuning.
     if (heldNoteCount == 1 && chordContext1 == 0 && chordContext2 == 0)
     {
         if (n == 69)
@@ -275,9 +275,9 @@ void ZulpCode::tuneNoteOn (float time, int n)
     }
 
     // Automatic mode: a recent note a third or sixth away played within the auto time (or, in
-    // harmonic mode, any other previous note within it) means chords, so harmonic mode; enough
-    // notes without that return to melodic mode. The key a semitone below the mode keyswitch
-    // note holding a value blocks the switching.
+    // harmonic mode, the previous note within it when it is another key) means chords, so
+    // harmonic mode; enough notes without that return to melodic mode. The key a semitone below
+    // the mode keyswitch note holding a value blocks the switching.
     const int keyBelowModeSwitch = modeKeyswitchNote - 1;
     if (autoMode == 1 && (! isNoteNumber (keyBelowModeSwitch) || noteValue[keyBelowModeSwitch] == 0))
     {
