@@ -1,6 +1,8 @@
 // The parameter table and the typed pointers created from it.
 #include "ParameterTable.h"
 
+#include <cmath>
+
 namespace
 {
 ParameterSpec boolean (const char* id, const char* name, bool on)
@@ -11,6 +13,26 @@ ParameterSpec boolean (const char* id, const char* name, bool on)
 ParameterSpec whole (const char* id, const char* name, int lo, int hi, int def)
 {
     return { id, name, ParameterKind::Int, (float) lo, (float) hi, (float) def };
+}
+
+// The framework's linear range in steps of 0.01 (values shown with two decimals), snapped in double
+// precision: the framework's own single-precision snap lands one float step beside some values on
+// the grid (0.2 became 0.19999999), so a saved 0.2 would not come back as 0.2.
+juce::NormalisableRange<float> hundredthsRange (float lo, float hi)
+{
+    juce::NormalisableRange<float> range (
+        lo, hi,
+        [] (float start, float end, float proportion) { return start + (end - start) * proportion; },
+        [] (float start, float end, float value) { return (value - start) / (end - start); },
+        [] (float start, float end, float value)
+        {
+            if (! (value > start))   // below the range, or not a number
+                return start;
+            const double snapped = (double) start + 0.01 * std::floor (((double) value - start) / 0.01 + 0.5);
+            return snapped >= (double) end ? end : (float) snapped;
+        });
+    range.interval = 0.01f;
+    return range;
 }
 
 ParameterSpec continuous (const char* id, const char* name, float lo, float hi, float def)
@@ -80,8 +102,8 @@ void ParameterSet::createAndAddTo (juce::AudioProcessor& processor)
                                                                           (int) spec.maximum, (int) spec.defaultValue);
                 break;
             case ParameterKind::Float:
-                created = floats[(size_t) i] = new juce::AudioParameterFloat (id, spec.name, spec.minimum,
-                                                                              spec.maximum, spec.defaultValue);
+                created = floats[(size_t) i] = new juce::AudioParameterFloat (
+                    id, spec.name, hundredthsRange (spec.minimum, spec.maximum), spec.defaultValue);
                 break;
         }
 

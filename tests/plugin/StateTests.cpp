@@ -139,6 +139,35 @@ TEST (StateBlob, RoundTripRestoresEverySavedSettingAndAnnouncesAll)
     EXPECT_EQ (stateOf (target), blob);
 }
 
+TEST (StateBlob, DefaultsAndValuesOnTheGridComeBackExactly)
+{
+    // Reset Time 0.2 and Auto Speed 150, as a fresh instance saves them, and values a host or a
+    // user may set: each restored bit for bit.
+    const float resetTimes[] { 0.2f, 0.1f, 0.37f, 0.55f, 0.99f, 1.0f };
+    const float autoTimes[] { 150.0f, 100.0f, 199.99f, 123.45f, 137.0f, 200.0f };
+    for (int k = 0; k < 6; ++k)
+    {
+        SCOPED_TRACE (k);
+        ZulpAudioProcessor source;
+        if (k > 0)
+        {
+            source.parameters.write (Param::resettime, resetTimes[k]);
+            source.parameters.write (Param::autotime, autoTimes[k]);
+        }
+        EXPECT_EQ (source.parameters.plain (Param::resettime), resetTimes[k]);
+        EXPECT_EQ (source.parameters.plain (Param::autotime), autoTimes[k]);
+
+        const auto blob = stateOf (source);
+        ZulpAudioProcessor target;
+        target.parameters.write (Param::resettime, 0.9f);
+        target.parameters.write (Param::autotime, 111.0f);
+        target.setStateInformation (blob.data(), (int) blob.size());
+        EXPECT_EQ (target.parameters.plain (Param::resettime), resetTimes[k]);
+        EXPECT_EQ (target.parameters.plain (Param::autotime), autoTimes[k]);
+        EXPECT_EQ (stateOf (target), blob);
+    }
+}
+
 TEST (StateBlob, ShortBlobsRestoreWhatIsThereAndZerosForTheRest)
 {
     ZulpAudioProcessor source;
