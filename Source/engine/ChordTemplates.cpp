@@ -5,16 +5,27 @@
 
 void computeIntervalList (const int32_t (&iv)[7], int32_t (&c)[7])
 {
+    // Where each interval first occurs: iv[j] is among iv[0..k-1] exactly when that lies before k.
+    int firstAt[7];
+    for (int j = 0; j < 7; ++j)
+    {
+        firstAt[j] = j;
+        for (int i = 0; i < j; ++i)
+        {
+            if (iv[i] == iv[j])
+            {
+                firstAt[j] = i;
+                break;
+            }
+        }
+    }
+
     for (int k = 0; k < 7; ++k)
     {
         c[k] = iv[k];
         for (int j = k; j < 7; ++j)
         {
-            bool seenBefore = false;
-            for (int i = 0; i < k; ++i)
-                seenBefore = seenBefore || iv[i] == iv[j];
-
-            if (! seenBefore)
+            if (firstAt[j] >= k)
             {
                 c[k] = iv[j];
                 break;
@@ -65,20 +76,4 @@ ChordTemplateReader::ChordTemplateReader (const int32_t (&c)[7])
     if ((isMajorThirdOrMinorSixth (c[0]) && isMinorThirdOrMajorSixth (c[1]))
         || (isMinorThirdOrMajorSixth (c[0]) && isMajorThirdOrMinorSixth (c[1])))
         windows[windowCount++] = windowAt (3);
-}
-
-bool ChordTemplateReader::groupMatches (TemplateGroup group, TemplateMatch match) const
-{
-    if (group.first < 0 || group.count <= 0 || group.first + group.count > 26)
-        return false;
-    const uint32_t inGroup = ((1u << group.count) - 1u) << group.first;
-
-    for (int w = 0; w < windowCount; ++w)
-    {
-        const Window& win = windows[w];
-        const uint32_t third = match == TemplateMatch::takes ? (win.x | win.y) : (win.x & win.y);
-        if ((inGroup & win.a & win.b & third) != 0)
-            return true;
-    }
-    return false;
 }

@@ -30,7 +30,22 @@ class ChordTemplateReader
 public:
     explicit ChordTemplateReader (const int32_t (&list)[7]);
 
-    bool groupMatches (TemplateGroup group, TemplateMatch match) const;
+    // Defined here so that, with a constant group, the group's mask folds into the code.
+    bool groupMatches (TemplateGroup group, TemplateMatch match) const
+    {
+        if (group.first < 0 || group.count <= 0 || group.first + group.count > 26)
+            return false;
+        const uint32_t inGroup = ((1u << group.count) - 1u) << group.first;
+
+        for (int w = 0; w < windowCount; ++w)
+        {
+            const Window& win = windows[w];
+            const uint32_t third = match == TemplateMatch::takes ? (win.x | win.y) : (win.x & win.y);
+            if ((inGroup & win.a & win.b & third) != 0)
+                return true;
+        }
+        return false;
+    }
 
 private:
     // For each window: the templates (one bit each) that contain a, b, x and y.

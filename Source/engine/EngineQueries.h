@@ -9,6 +9,9 @@
 
 inline bool isNoteNumber (int v) { return v >= 0 && v <= 127; }
 
+// The pitch class 0..11 of a note number (never negative, so the cheaper unsigned division).
+inline int pitchClass (int note) { return static_cast<int> (static_cast<unsigned> (note) % 12u); }
+
 // The keyboard seen from the new note n.
 struct Around
 {

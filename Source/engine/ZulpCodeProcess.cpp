@@ -85,6 +85,8 @@ bool applies (const SoundingChordRule& rule, const Around& at)
 template <std::size_t count>
 const SoundingChordRule* firstApplying (const SoundingChordRule (&rules)[count], const Around& at)
 {
+    // Unrolled, every row's offsets become constants of the code.
+#pragma GCC unroll 16
     for (const auto& rule : rules)
         if (applies (rule, at))
             return &rule;
@@ -225,7 +227,7 @@ void ZulpCode::tuneNoteOn (float time, int n)
 
     // Intervals from the new note to the recent notes, in pitch classes.
     for (int k = 0; k < 7; ++k)
-        recentInterval[k] = recentNote[k] < 0 ? noRecentInterval : (n % 12) - (recentNote[k] % 12);
+        recentInterval[k] = recentNote[k] < 0 ? noRecentInterval : pitchClass (n) - pitchClass (recentNote[k]);
 
     // Whether one of the five most recent notes still sounds at a consonant interval; an A4 that
     // does so asks for a reset of the tunings at the next occasion.
