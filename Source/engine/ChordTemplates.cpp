@@ -7,9 +7,11 @@ void computeIntervalList (const int32_t (&iv)[7], int32_t (&c)[7])
 {
     // Where each interval first occurs: iv[j] is among iv[0..k-1] exactly when that lies before k.
     int firstAt[7];
+#pragma GCC unroll 7
     for (int j = 0; j < 7; ++j)
     {
         firstAt[j] = j;
+#pragma GCC unroll 7
         for (int i = 0; i < j; ++i)
         {
             if (iv[i] == iv[j])
@@ -22,15 +24,10 @@ void computeIntervalList (const int32_t (&iv)[7], int32_t (&c)[7])
 
     for (int k = 0; k < 7; ++k)
     {
-        c[k] = iv[k];
-        for (int j = k; j < 7; ++j)
-        {
-            if (firstAt[j] >= k)
-            {
-                c[k] = iv[j];
-                break;
-            }
-        }
+        int j = k;
+        while (j < 7 && firstAt[j] < k)
+            ++j;
+        c[k] = j < 7 ? iv[j] : iv[k];
     }
 }
 

@@ -213,6 +213,8 @@ void ZulpCode::harmonicAnalysis (int n)
     }
 
     // A third over a sounding root whose fifth sounds too: the root's tuning plus the pure third.
+    // (unrolled, so that every row's offsets and note range are constants of the code)
+#pragma GCC unroll 12
     for (const auto& rule : thirdsOverSoundingRoots)
     {
         if (applies (rule, at))

@@ -294,6 +294,7 @@ void ZulpCode::melodicAnalysis (int n)
     }
 
     // Chords on sounding notes: a third above a root an octave or two away.
+#pragma GCC unroll 4
     for (const auto& row : soundingChords)
     {
         if (at.presentAt (row.root) && (at.presentAt (row.fifth[0]) || at.presentAt (row.fifth[1])))
@@ -303,6 +304,7 @@ void ZulpCode::melodicAnalysis (int n)
         }
     }
     // ... or a third to the previous note while it sounds.
+#pragma GCC unroll 4
     for (const auto& row : previousNoteThirds)
     {
         for (int d : row.at)

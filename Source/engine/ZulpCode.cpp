@@ -58,6 +58,8 @@ void ZulpCode::reAssigneValue (int position, int note)
     if (position < 1 || position > 6)
         return;
 
+    // (a few slots: moved one by one, without a call to memmove)
+#pragma GCC unroll 6
     for (int k = position; k >= 1; --k)
     {
         recentNote[k] = recentNote[k - 1];
@@ -78,13 +80,6 @@ void ZulpCode::reAssigneValue (int position, int note)
     {
         recentMelodicValue[0] = currentValue;
     }
-}
-
-bool ZulpCode::isEnabledKeyswitch (int note) const
-{
-    return (note == resetKeyswitchNote && resetKeyswitchOn != 0)
-        || (note == modeKeyswitchNote && modeKeyswitchOn != 0)
-        || (note == autoKeyswitchNote && autoKeyswitchOn != 0);
 }
 
 void ZulpCode::releaseNote (float time, int channel, int note)

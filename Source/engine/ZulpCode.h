@@ -60,7 +60,12 @@ struct ZulpCode
     void harmonicAnalysis (int note);
     void melodicAnalysis (int note);
 
-    bool isEnabledKeyswitch (int note) const;
+    bool isEnabledKeyswitch (int note) const
+    {
+        return (note == resetKeyswitchNote && resetKeyswitchOn != 0)
+            || (note == modeKeyswitchNote && modeKeyswitchOn != 0)
+            || (note == autoKeyswitchNote && autoKeyswitchOn != 0);
+    }
 
     // ---- the record, in declaration order ---------------------------------------------------
     int32_t autoMode = 1;

@@ -14,6 +14,11 @@ constexpr int32_t seventhAsTwoFourths = -4000;  // a minor seventh as two pure f
 constexpr int32_t diminishedThird = -6000;      // a minor third inside a diminished chord, 6 cents flat
 constexpr int32_t fourCentsFlat = equal - 4000;
 
+// Unison, minor and major third, fourth, fifth, minor and major sixth, as distances 0..11 between
+// pitch classes, one bit each.
+constexpr uint32_t consonantDistances = (1u << 0) | (1u << 3) | (1u << 4) | (1u << 5) | (1u << 7) | (1u << 8) | (1u << 9);
+bool isConsonant (int32_t distance) { return distance >= 0 && distance <= 11 && ((consonantDistances >> distance) & 1u) != 0; }
+
 // A chord recognised on the notes that sound now: a note at `anchor` and at least one of the
 // `alongside` notes sound with values above 0, and nothing sounds at the `silent` offsets. The new
 // note takes the anchor's value plus `offset`.
@@ -235,7 +240,7 @@ void ZulpCode::tuneNoteOn (float time, int n)
     for (int k = 0; k < 5; ++k)
     {
         const int32_t v = recentInterval[k] < 0 ? -recentInterval[k] : recentInterval[k];
-        if (isNoteNumber (recentNote[k]) && noteValue[recentNote[k]] > 0 && isOneOf (v, { 0, 3, 4, 5, 7, 8, 9 }))
+        if (isNoteNumber (recentNote[k]) && noteValue[recentNote[k]] > 0 && isConsonant (v))
             consonantRecent = 1;
     }
     if (consonantRecent == 1 && n == 69)
