@@ -236,13 +236,13 @@ void ZulpCode::tuneNoteOn (float time, int n)
 
     // Whether one of the five most recent notes still sounds at a consonant interval; an A4 that
     // does so asks for a reset of the tunings at the next occasion.
-    consonantRecent = 0;
-    for (int k = 0; k < 5; ++k)
+    bool consonant = false;
+    for (int k = 0; k < 5 && ! consonant; ++k)
     {
         const int32_t v = recentInterval[k] < 0 ? -recentInterval[k] : recentInterval[k];
-        if (isNoteNumber (recentNote[k]) && noteValue[recentNote[k]] > 0 && isConsonant (v))
-            consonantRecent = 1;
+        consonant = isConsonant (v) && isNoteNumber (recentNote[k]) && noteValue[recentNote[k]] > 0;
     }
+    consonantRecent = consonant ? 1 : 0;
     if (consonantRecent == 1 && n == 69)
         intonationResetPending = 1;
     chordContext4 = chordContext5 = 0;
