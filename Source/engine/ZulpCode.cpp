@@ -58,7 +58,7 @@ void ZulpCode::reAssigneValue (int position, int note)
     if (position < 1 || position > 6)
         return;
 
-    // (a few slots: moved one by one, without a call to memmove)
+    // Unrolled: at most six slots of three lists, cheaper moved in place than by memmove.
 #pragma GCC unroll 6
     for (int k = position; k >= 1; --k)
     {

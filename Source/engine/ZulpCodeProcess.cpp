@@ -16,8 +16,12 @@ constexpr int32_t fourCentsFlat = equal - 4000;
 
 // Unison, minor and major third, fourth, fifth, minor and major sixth, as distances 0..11 between
 // pitch classes, one bit each.
-constexpr uint32_t consonantDistances = (1u << 0) | (1u << 3) | (1u << 4) | (1u << 5) | (1u << 7) | (1u << 8) | (1u << 9);
-bool isConsonant (int32_t distance) { return distance >= 0 && distance <= 11 && ((consonantDistances >> distance) & 1u) != 0; }
+constexpr uint32_t consonantDistances = (1u << 0) | (1u << 3) | (1u << 4) | (1u << 5) | (1u << 7) | (1u << 8)
+                                      | (1u << 9);
+bool isConsonant (int32_t distance)
+{
+    return distance >= 0 && distance <= 11 && ((consonantDistances >> distance) & 1u) != 0;
+}
 
 // A chord recognised on the notes that sound now: a note at `anchor` and at least one of the
 // `alongside` notes sound with values above 0, and nothing sounds at the `silent` offsets. The new
