@@ -5,12 +5,12 @@
 
 namespace
 {
-ParameterSpec boolean (const char* id, const char* name, bool on)
+ParameterDeclaration boolean (const char* id, const char* name, bool on)
 {
     return { id, name, ParameterKind::Bool, 0.0f, 1.0f, on ? 1.0f : 0.0f };
 }
 
-ParameterSpec whole (const char* id, const char* name, int lo, int hi, int def)
+ParameterDeclaration whole (const char* id, const char* name, int lo, int hi, int def)
 {
     return { id, name, ParameterKind::Int, (float) lo, (float) hi, (float) def };
 }
@@ -35,14 +35,14 @@ juce::NormalisableRange<float> hundredthsRange (float lo, float hi)
     return range;
 }
 
-ParameterSpec continuous (const char* id, const char* name, float lo, float hi, float def)
+ParameterDeclaration continuous (const char* id, const char* name, float lo, float hi, float def)
 {
     return { id, name, ParameterKind::Float, lo, hi, def };
 }
 
-std::array<ParameterSpec, Param::count> buildTable()
+std::array<ParameterDeclaration, Param::count> buildTable()
 {
-    std::array<ParameterSpec, Param::count> t;
+    std::array<ParameterDeclaration, Param::count> t;
     t[Param::onoff_switch] = boolean ("onoff_switch", "1. On/Off Switch", true);
     t[Param::keyswitch_section] = boolean ("keyswitch_section", "Keyswitch Section", false);
     t[Param::resettime] = continuous ("resettime", "3. Reset Time", 0.1f, 1.0f, 0.2f);
@@ -77,7 +77,7 @@ std::array<ParameterSpec, Param::count> buildTable()
 }
 } // namespace
 
-const std::array<ParameterSpec, Param::count>& parameterTable()
+const std::array<ParameterDeclaration, Param::count>& parameterTable()
 {
     static const auto table = buildTable();
     return table;
@@ -88,22 +88,22 @@ void ParameterSet::createAndAddTo (juce::AudioProcessor& processor)
     const auto& table = parameterTable();
     for (int i = 0; i < Param::count; ++i)
     {
-        const auto& spec = table[(size_t) i];
-        const juce::ParameterID id { spec.id, 0 };
+        const auto& row = table[(size_t) i];
+        const juce::ParameterID id { row.id, 0 };
         juce::RangedAudioParameter* created = nullptr;
 
-        switch (spec.kind)
+        switch (row.kind)
         {
             case ParameterKind::Bool:
-                created = bools[(size_t) i] = new juce::AudioParameterBool (id, spec.name, spec.defaultValue >= 0.5f);
+                created = bools[(size_t) i] = new juce::AudioParameterBool (id, row.name, row.defaultValue >= 0.5f);
                 break;
             case ParameterKind::Int:
-                created = ints[(size_t) i] = new juce::AudioParameterInt (id, spec.name, (int) spec.minimum,
-                                                                          (int) spec.maximum, (int) spec.defaultValue);
+                created = ints[(size_t) i] = new juce::AudioParameterInt (id, row.name, (int) row.minimum,
+                                                                          (int) row.maximum, (int) row.defaultValue);
                 break;
             case ParameterKind::Float:
                 created = floats[(size_t) i] = new juce::AudioParameterFloat (
-                    id, spec.name, hundredthsRange (spec.minimum, spec.maximum), spec.defaultValue);
+                    id, row.name, hundredthsRange (row.minimum, row.maximum), row.defaultValue);
                 break;
         }
 

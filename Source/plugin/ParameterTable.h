@@ -8,7 +8,7 @@
 
 enum class ParameterKind { Bool, Int, Float };
 
-struct ParameterSpec
+struct ParameterDeclaration
 {
     juce::String id;
     juce::String name;
@@ -56,7 +56,7 @@ inline Index highRange (int channel0) { return Index (highRangeFirst + channel0)
 static_assert (Param::count == 67, "the plug-in has 67 parameters");
 
 // The table, built once.
-const std::array<ParameterSpec, Param::count>& parameterTable();
+const std::array<ParameterDeclaration, Param::count>& parameterTable();
 
 // The processor's typed pointers to its parameters, created from the table and owned by the
 // processor's parameter tree once added.

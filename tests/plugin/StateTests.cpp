@@ -41,13 +41,13 @@ void setAwayFromDefaults (ZulpAudioProcessor& p)
     const auto& table = parameterTable();
     for (int i = 0; i < Param::count; ++i)
     {
-        const auto& spec = table[(size_t) i];
+        const auto& row = table[(size_t) i];
         const auto index = (Param::Index) i;
-        switch (spec.kind)
+        switch (row.kind)
         {
-            case ParameterKind::Bool:  p.parameters.writeOn (index, spec.defaultValue < 0.5f); break;
-            case ParameterKind::Int:   p.parameters.write (index, spec.minimum + (float) ((i * 37) % (int) (spec.maximum - spec.minimum + 1))); break;
-            case ParameterKind::Float: p.parameters.write (index, spec.minimum + (spec.maximum - spec.minimum) * 0.37f); break;
+            case ParameterKind::Bool:  p.parameters.writeOn (index, row.defaultValue < 0.5f); break;
+            case ParameterKind::Int:   p.parameters.write (index, row.minimum + (float) ((i * 37) % (int) (row.maximum - row.minimum + 1))); break;
+            case ParameterKind::Float: p.parameters.write (index, row.minimum + (row.maximum - row.minimum) * 0.37f); break;
         }
     }
     if (p.parameters.rounded (Param::stretchvalue) == 1)
@@ -57,8 +57,8 @@ void setAwayFromDefaults (ZulpAudioProcessor& p)
 // What a field reads as when its bytes are missing: zero, brought into the parameter's range.
 float zeroRead (Param::Index i)
 {
-    const auto& spec = parameterTable()[(size_t) i];
-    return juce::jlimit (spec.minimum, spec.maximum, 0.0f);
+    const auto& row = parameterTable()[(size_t) i];
+    return juce::jlimit (row.minimum, row.maximum, 0.0f);
 }
 
 void expectEveryParameterInRange (const ZulpAudioProcessor& p)
