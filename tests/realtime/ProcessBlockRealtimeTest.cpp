@@ -1,0 +1,145 @@
+// processBlock in a real-time context under clang's RealtimeSanitizer: once prepared, no block
+// may allocate, free, lock or make a blocking system call. The sanitizer stops the program with a
+// report at the first such call; the expectations only show that each block took the path it is
+// named after. One lock is known and exempted where it is taken: a parameter written back (a mode
+// change, the out-of-range indicator) is announced through the framework's listener lock (see
+// ParameterSet::write); BlockRealTime in the processor tests shows that other blocks take none.
+#include "../JuceTestEnvironment.h"
+#include "../plugin/BlockTestSupport.h"
+
+#include <functional>
+
+#if ! __has_feature(realtime_sanitizer)
+ #error "This program only means something when built with clang's -fsanitize=realtime"
+#endif
+
+namespace
+{
+// The host's audio thread as the sanitizer sees it.
+void processInRealTime (ZulpAudioProcessor& processor, juce::AudioBuffer<float>& audio,
+                        juce::MidiBuffer& midi) [[clang::nonblocking]]
+{
+    processor.processBlock (audio, midi);
+}
+
+int countOf (const Events& events, int status, int note, int velocity)
+{
+    int n = 0;
+    for (const auto& e : events)
+        n += e.bytes.size() == 3 && e.bytes[0] == status && e.bytes[1] == note && e.bytes[2] == velocity;
+    return n;
+}
+
+// Note-ons over the whole block and all 16 channels, every fourth followed by a controller or a
+// pitch bend and now and then a long system-exclusive message, until `count` events.
+Events denseBlock (int count, bool withOthers)
+{
+    Events events;
+    for (int i = 0; (int) events.size() < count; ++i)
+    {
+        const int position = (int) ((long) i * testBlock / count);
+        const int channel = 1 + i % 16;
+        events.push_back (noteOn (position, channel, 24 + (i * 7) % 60, 1 + i % 127));
+        if (withOthers && i % 4 == 3 && (int) events.size() < count)
+            events.push_back (i % 8 == 3 ? controller (position, channel, 1, i % 128) : pitchBend (position, channel, i % 16384));
+        if (withOthers && i % 64 == 5 && (int) events.size() < count)
+            events.push_back (sysex (position, 200));
+    }
+    return events;
+}
+
+Events releasesOf (const Events& in)
+{
+    Events events;
+    for (const auto& e : in)
+        if ((e.bytes[0] & 0xf0) == 0x90)
+            events.push_back (noteOff (e.position, (e.bytes[0] & 0x0f) + 1, e.bytes[1]));
+    return events;
+}
+
+Events phrase()
+{
+    Events e { noteOn (0, 1, 48, 90), noteOn (0, 1, 55, 90), noteOn (0, 1, 64, 90), noteOn (0, 1, 67, 90),
+               controller (10, 1, 64, 127), pitchBend (20, 2, 9000), channelPressure (30, 2, 40),
+               programChange (40, 3, 5), sysex (50, 4000) };
+    for (int i = 0; i < 8; ++i)   // a run on channel 2, each note released as the next starts
+    {
+        e.push_back (noteOn (100 + 40 * i, 2, 72 + i, 80));
+        e.push_back (noteOff (139 + 40 * i, 2, 72 + i));
+    }
+    e.push_back (noteOff (500, 1, 48));
+    return e;
+}
+} // namespace
+
+TEST (ProcessBlockInRealTime, RealisticAndFullestBlocks)
+{
+    using Settings = std::vector<std::pair<Param::Index, float>>;
+    enum Transport { none, playing, stopped };
+    struct Block
+    {
+        const char* name;
+        Settings set;
+        Transport transport;
+        Events in;
+        std::function<void (const ZulpAudioProcessor&, const Events& out)> shows;
+    };
+
+    constexpr int transmitter = 127;
+    constexpr int noteOnChannel1 = 0x90;
+    const auto full = denseBlock (MidiOutputBuffer::maxEventsPerBlock, false);
+    const auto mixed = denseBlock (MidiOutputBuffer::maxEventsPerBlock, true);
+
+    const Block blocks[] {
+        { "the first block after construction, on the millisecond clock: stretch broadcasts", {}, none,
+          { noteOn (0, 1, 60, 100), noteOn (0, 1, 64, 100), noteOn (0, 1, 67, 100) },
+          [] (auto&, auto& out) { EXPECT_EQ (out.size(), 64u + 3 * 2); } },
+        { "a chord, a run, controllers, pitch bend and system exclusive, transport playing", {}, playing, phrase(),
+          [] (auto& p, auto&) { EXPECT_FLOAT_EQ (p.blockStartTime, 12.5f); } },
+        { "their note-offs, transport stopped", {}, stopped, releasesOf (phrase()),
+          [] (auto& p, auto&) { EXPECT_LT (p.blockStartTime, 60.0f); } },
+        { "2048 note-ons", { { Param::automodeactive, 0 } }, playing, full,
+          [] (auto&, auto& out) { EXPECT_EQ (out.size(), 2u * 2048); } },
+        { "their 2048 note-offs", {}, playing, releasesOf (full), {} },
+        { "2048 note-ons passed on", { { Param::midibypassonoff, 0 } }, playing, full,
+          [] (auto&, auto& out) { EXPECT_EQ (out.size(), 3u * 2048); } },
+        { "2048 notes, controllers, pitch bends and system exclusive, stretch changed", { { Param::stretchvalue, 4 }, { Param::stretchactive, 1 } },
+          playing, mixed, {} },
+        { "notes outside the channel's range", { { Param::highRange (0), 60 } }, playing,
+          { noteOn (0, 1, 100, 90), noteOn (5, 1, 50, 90), noteOn (9, 1, 61, 90), noteOn (9, 1, 128, 90) },
+          [] (auto& p, auto&) { EXPECT_TRUE (p.parameters.isOn (Param::keyswitch_section)); } },
+        { "switched off after tuning: the neutral broadcast", { { Param::onoff_switch, 0 }, { Param::highRange (0), 127 } }, playing,
+          { noteOn (0, 1, 40, 90) },
+          [] (auto&, auto& out) { EXPECT_EQ (countOf (out, noteOnChannel1, transmitter, 63), 1); } },
+        { "an empty block", { { Param::onoff_switch, 1 } }, stopped, {}, {} },
+        { "the mode keyswitch", { { Param::melodicactive, 1 } }, playing, { noteOn (0, 1, 90, 100), noteOn (3, 1, 60, 90) },
+          [] (auto& p, auto&) { EXPECT_FALSE (p.parameters.isOn (Param::melodicactive)); } },
+        { "automatic mode switching on chords", { { Param::automodeactive, 1 } }, playing, mixed, {} },
+    };
+
+    PreparedProcessor p;
+    p.processor.editorOpen = true;   // write-backs ask for a refresh
+    FixedPlayHead head;
+    head.seconds = 12.5;
+    for (const auto& block : blocks)
+    {
+        SCOPED_TRACE (block.name);
+        for (const auto& [parameter, value] : block.set)
+            p.set (parameter, value);
+        head.playing = block.transport == playing;
+        p.processor.setPlayHead (block.transport == none ? nullptr : &head);
+        fill (p.midi, block.in);
+
+        processInRealTime (p.processor, p.audio, p.midi);
+
+        if (block.shows)
+            block.shows (p.processor, read (p.midi));
+    }
+}
+
+int main (int argc, char** argv)
+{
+    ::testing::InitGoogleTest (&argc, argv);
+    ::testing::AddGlobalTestEnvironment (new JuceTestEnvironment);
+    return RUN_ALL_TESTS();
+}
