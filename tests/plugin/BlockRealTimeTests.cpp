@@ -1,7 +1,7 @@
 // Once prepared, processBlock allocates no memory, for blocks as full as a VST3 host can make
-// them, and takes no lock while the modes stay as they are. (A mode changed by a keyswitch or by
-// automatic switching is written back with the framework's notifying call, which takes the
-// parameter's listener locks.) Every allocation and mutex lock of this test program passes
+// them, and takes no lock while the modes and the out-of-range indicator stay as they are. (A
+// mode changed by a keyswitch or by automatic switching, and the indicator turning on or off, are
+// written back with the framework's notifying call, which takes the parameter's listener locks.) Every allocation and mutex lock of this test program passes
 // through the counters below; they count only on the thread and during the calls measured.
 #include "BlockTestSupport.h"
 
