@@ -62,36 +62,6 @@ int pthread_mutex_lock (pthread_mutex_t* m)
 }
 }
 
-namespace
-{
-// Note-ons spread over the block and the 16 channels (below the keyswitch notes), every fourth
-// followed by a controller or a pitch bend, with long system-exclusive messages among them.
-Events denseBlock (int count, bool withOthers)
-{
-    Events events;
-    for (int i = 0; (int) events.size() < count; ++i)
-    {
-        const int position = (int) ((long) i * testBlock / count);
-        const int channel = 1 + i % 16;
-        events.push_back (noteOn (position, channel, 24 + (i * 7) % 60, 1 + i % 127));
-        if (withOthers && i % 4 == 3 && (int) events.size() < count)
-            events.push_back (i % 8 == 3 ? controller (position, channel, 1, i % 128) : pitchBend (position, channel, i % 16384));
-        if (withOthers && i % 64 == 5 && (int) events.size() < count)
-            events.push_back (sysex (position, 200));
-    }
-    return events;
-}
-
-Events releases (const Events& noteOns)
-{
-    Events events;
-    for (const auto& e : noteOns)
-        if ((e.bytes[0] & 0xf0) == 0x90)
-            events.push_back (noteOff (e.position, (e.bytes[0] & 0x0f) + 1, e.bytes[1]));
-    return events;
-}
-} // namespace
-
 TEST (BlockRealTime, NoAllocationOrLockForTheFullestBlocks)
 {
     using Settings = std::vector<std::pair<Param::Index, float>>;
@@ -110,7 +80,7 @@ TEST (BlockRealTime, NoAllocationOrLockForTheFullestBlocks)
 
     const Block blocks[] {
         { "2048 note-ons, the first events after construction", { { Param::automodeactive, 0 } }, full, false, 64 + 2 * 2048 },
-        { "their 2048 note-offs", {}, releases (full), false, 0 },
+        { "their 2048 note-offs", {}, releasesOf (full), false, 0 },
         { "2048 note-ons with pass-through", { { Param::midibypassonoff, 0 } }, full, false, 3 * 2048 },
         { "2048 notes, controllers, pitch bends and system exclusive", {}, mixed, false },
         { "stretch changes and the neutral broadcast", { { Param::stretchvalue, 4 }, { Param::stretchactive, 1 },

@@ -24,6 +24,35 @@ struct FixedPlayHead : juce::AudioPlayHead
 constexpr double testRate = 48000.0;
 constexpr int testBlock = 512;
 
+// Note-ons over the whole block and all 16 channels (below the keyswitch notes), every fourth
+// followed by a controller or a pitch bend and now and then a long system-exclusive message,
+// until `count` events: as full a block as a VST3 host can deliver.
+inline Events denseBlock (int count, bool withOthers)
+{
+    Events events;
+    for (int i = 0; (int) events.size() < count; ++i)
+    {
+        const int position = (int) ((long) i * testBlock / count);
+        const int channel = 1 + i % 16;
+        events.push_back (noteOn (position, channel, 24 + (i * 7) % 60, 1 + i % 127));
+        if (withOthers && i % 4 == 3 && (int) events.size() < count)
+            events.push_back (i % 8 == 3 ? controller (position, channel, 1, i % 128) : pitchBend (position, channel, i % 16384));
+        if (withOthers && i % 64 == 5 && (int) events.size() < count)
+            events.push_back (sysex (position, 200));
+    }
+    return events;
+}
+
+// A note-off for every note-on among the events, at its position.
+inline Events releasesOf (const Events& in)
+{
+    Events events;
+    for (const auto& e : in)
+        if ((e.bytes[0] & 0xf0) == 0x90)
+            events.push_back (noteOff (e.position, (e.bytes[0] & 0x0f) + 1, e.bytes[1]));
+    return events;
+}
+
 // A constructed and prepared processor and one MIDI buffer reused for every block, as hosts do.
 struct PreparedProcessor
 {

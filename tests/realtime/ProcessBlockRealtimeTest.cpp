@@ -30,33 +30,6 @@ int countOf (const Events& events, int status, int note, int velocity)
     return n;
 }
 
-// Note-ons over the whole block and all 16 channels, every fourth followed by a controller or a
-// pitch bend and now and then a long system-exclusive message, until `count` events.
-Events denseBlock (int count, bool withOthers)
-{
-    Events events;
-    for (int i = 0; (int) events.size() < count; ++i)
-    {
-        const int position = (int) ((long) i * testBlock / count);
-        const int channel = 1 + i % 16;
-        events.push_back (noteOn (position, channel, 24 + (i * 7) % 60, 1 + i % 127));
-        if (withOthers && i % 4 == 3 && (int) events.size() < count)
-            events.push_back (i % 8 == 3 ? controller (position, channel, 1, i % 128) : pitchBend (position, channel, i % 16384));
-        if (withOthers && i % 64 == 5 && (int) events.size() < count)
-            events.push_back (sysex (position, 200));
-    }
-    return events;
-}
-
-Events releasesOf (const Events& in)
-{
-    Events events;
-    for (const auto& e : in)
-        if ((e.bytes[0] & 0xf0) == 0x90)
-            events.push_back (noteOff (e.position, (e.bytes[0] & 0x0f) + 1, e.bytes[1]));
-    return events;
-}
-
 Events phrase()
 {
     Events e { noteOn (0, 1, 48, 90), noteOn (0, 1, 55, 90), noteOn (0, 1, 64, 90), noteOn (0, 1, 67, 90),
