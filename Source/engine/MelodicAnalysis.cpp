@@ -122,13 +122,16 @@ void ZulpCode::melodicAnalysis (int n)
         return;
     }
 
-    // A repeated note takes its previous value.
-    if (n == rn[0])
+    // A repeated note takes its previous value. When neither analysis placed the first sounding,
+    // there is nothing to repeat and the later rules place the note.
+    if (n == rn[0] && hv[0] != pitch::equal)
     {
-        if (hv[0] != pitch::equal)
-            inherit (hv[0]);
-        else if (mv[0] != pitch::equal)
-            currentValue = mv[0];
+        inherit (hv[0]);
+        return;
+    }
+    if (n == rn[0] && mv[0] != pitch::equal)
+    {
+        currentValue = mv[0];
         return;
     }
 

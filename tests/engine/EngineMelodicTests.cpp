@@ -169,7 +169,8 @@ TEST (EngineMelodicReturns, RepeatedNoteAndNoteBeforeLast)
     expectCases ({
         { "a repeated note inherits its chord value", "C4", { { "C4", 8191, 6191 } }, fifthBelow, 6191, Flag::inherited },
         { "a repeated note keeps its melodic value", "C4", { { "C4", 9191 } }, fifthBelow, 9191 },
-        { "a repeated note with nothing remembered ends the analysis", "C4", { { "C4" } }, fifthBelow, leftAlone },
+        { "a repeated note with nothing remembered goes on to the fifth", "C4", { { "C4" } }, fifthBelow, 10191 },
+        { "a repeated note with nothing remembered and nothing else applying", "C4", { { "C4" } }, {}, leftAlone },
 
         { "back to the note before last: its melodic value", "C4", { { "D4" }, { "C4", 9191 } }, fifthBelow, 9191 },
         { "back to the note before last with nothing remembered", "C4", { { "D4" }, { "C4" } }, fifthBelow, leftAlone },
@@ -374,6 +375,10 @@ TEST (EngineMelodicMelodies, ResultsThroughTheNoteOnPath)
                (Results { 1419, 1419, 1619, 1419, 1469, 1469, 1219 }));
     EXPECT_EQ (Melody (4000).play ({ "F#4", "D#4", "C#4", "G4", "B4", "B4" }),
                (Results { 1419, 1419, 1619, 1419, 1519, 1519 }));
+
+    // A fourth left equal-tempered (a minor third before it), then repeated: the repeat has nothing to
+    // take over and becomes a pure fourth above the C.
+    EXPECT_EQ (Melody().play ({ "Ab4", "C4", "F4", "F4" }), (Results { 1419, 1419, 1419, 1219 }));
 
     // A scale rising from G: C a pure fourth above the G, D a pure fifth above it.
     EXPECT_EQ (Melody().play ({ "G4", "A4", "B4", "C5", "D5" }), (Results { 1419, 1419, 1419, 1219, 1619 }));
