@@ -1,6 +1,7 @@
 // vst3-check: loads the Belmara Tonivar bundle as an independent VST3 host does, through the VST3
 // interfaces alone, and checks what every host must find: identity, buses, processing, state and
 // parameters. Prints one "ok"/"FAIL" line per check; exit 0 all passed, 1 a check failed, 2 no module.
+#include "ExpectedIdentity.h"
 #include "HostObjects.h"
 
 #include "pluginterfaces/base/ipluginbase.h"
@@ -30,10 +31,10 @@ using namespace vst3check;
 namespace
 {
 
-constexpr const char* vendorName = "Belmara Productions";
-constexpr const char* productName = "Belmara Tonivar";
-constexpr const char* componentClassId = "ABCDEF019182FAEB42656C6D5A554C50";
-constexpr const char* controllerClassId = "ABCDEF011234ABCD42656C6D5A554C50";
+constexpr const char* vendorName = expected::vendor;
+constexpr const char* productName = expected::productName;
+constexpr const char* componentClassId = expected::classes[0].classId;
+constexpr const char* controllerClassId = expected::classes[1].classId;
 constexpr int blockSize = 512;
 constexpr double sampleRate = 48000.0;
 
@@ -51,6 +52,15 @@ bool check (bool passed, const std::string& what)
 std::string fixed (const char* text, std::size_t size)
 {
     return std::string (text, strnlen (text, size));
+}
+
+// A fixed-size text field holds its text and zeros after it, up to the end of the field.
+bool zeroPadded (const char* text, std::size_t size)
+{
+    for (auto i = strnlen (text, size); i < size; ++i)
+        if (text[i] != 0)
+            return false;
+    return true;
 }
 
 // The 32-hex-digit notation of a class ID, read back through this platform's TUID layout.
@@ -162,9 +172,12 @@ void Checker::factoryInfo()
     PFactoryInfo info {};
     check (factory->getFactoryInfo (&info) == kResultOk, "getFactoryInfo");
     check (fixed (info.vendor, sizeof (info.vendor)) == vendorName, "factory vendor \"" + fixed (info.vendor, sizeof (info.vendor)) + "\"");
-    check (fixed (info.email, sizeof (info.email)).empty(), "factory e-mail empty");
-    check ((info.flags & PFactoryInfo::kUnicode) != 0, "factory flags " + std::to_string (info.flags) + " include kUnicode");
-    check (factory->countClasses() == 2, "countClasses " + std::to_string (factory->countClasses()) + " (component and controller)");
+    check (fixed (info.url, sizeof (info.url)) == expected::webAddress, "factory web address \"" + fixed (info.url, sizeof (info.url)) + "\"");
+    check (fixed (info.email, sizeof (info.email)) == expected::email, "factory e-mail \"" + fixed (info.email, sizeof (info.email)) + "\"");
+    check (zeroPadded (info.vendor, sizeof (info.vendor)) && zeroPadded (info.url, sizeof (info.url)) && zeroPadded (info.email, sizeof (info.email)),
+           "factory vendor, web address and e-mail fields zero after their text");
+    check (info.flags == expected::factoryFlags, "factory flags " + std::to_string (info.flags) + " (kUnicode)");
+    check (factory->countClasses() == expected::classCount, "countClasses " + std::to_string (factory->countClasses()) + " (component and controller)");
 
     auto* factory2 = query<IPluginFactory2> (factory);
     auto* factory3 = query<IPluginFactory3> (factory);
@@ -173,16 +186,9 @@ void Checker::factoryInfo()
     if (factory3 != nullptr)
         check (factory3->setHostContext (&host) == kResultOk, "IPluginFactory3::setHostContext");
 
-    struct Expected
+    for (int32 i = 0; i < factory->countClasses() && i < expected::classCount; ++i)
     {
-        const char* category;
-        const char* id;
-    };
-    const Expected expected[] = { { kVstAudioEffectClass, componentClassId }, { kVstComponentControllerClass, controllerClassId } };
-
-    for (int32 i = 0; i < factory->countClasses() && i < 2; ++i)
-    {
-        const auto& want = expected[i];
+        const auto& want = expected::classes[i];
         const auto prefix = "class " + std::to_string (i) + " ";
 
         PClassInfo info1 {};
@@ -190,8 +196,8 @@ void Checker::factoryInfo()
         {
             check (fixed (info1.category, sizeof (info1.category)) == want.category, prefix + "category \"" + fixed (info1.category, sizeof (info1.category)) + "\"");
             check (fixed (info1.name, sizeof (info1.name)) == productName, prefix + "name \"" + fixed (info1.name, sizeof (info1.name)) + "\"");
-            check (info1.cardinality == PClassInfo::kManyInstances, prefix + "cardinality kManyInstances");
-            check (classIdText (info1.cid) == want.id, prefix + "class ID " + classIdText (info1.cid));
+            check (info1.cardinality == expected::cardinality, prefix + "cardinality kManyInstances");
+            check (classIdText (info1.cid) == want.classId, prefix + "class ID " + classIdText (info1.cid));
         }
 
         if (factory2 != nullptr)
@@ -201,12 +207,12 @@ void Checker::factoryInfo()
             {
                 check (fixed (info2.category, sizeof (info2.category)) == want.category, prefix + "info2 category");
                 check (fixed (info2.name, sizeof (info2.name)) == productName, prefix + "info2 name");
-                check (fixed (info2.subCategories, sizeof (info2.subCategories)) == "Fx", prefix + "info2 sub-categories \"" + fixed (info2.subCategories, sizeof (info2.subCategories)) + "\"");
+                check (fixed (info2.subCategories, sizeof (info2.subCategories)) == expected::subCategories, prefix + "info2 sub-categories \"" + fixed (info2.subCategories, sizeof (info2.subCategories)) + "\"");
                 check (fixed (info2.vendor, sizeof (info2.vendor)) == vendorName, prefix + "info2 vendor");
-                check (fixed (info2.version, sizeof (info2.version)) == "1.0.0", prefix + "info2 version \"" + fixed (info2.version, sizeof (info2.version)) + "\"");
-                check (info2.classFlags == 0, prefix + "info2 class flags " + std::to_string (info2.classFlags));
-                check (info2.cardinality == PClassInfo::kManyInstances, prefix + "info2 cardinality");
-                check (classIdText (info2.cid) == want.id, prefix + "info2 class ID");
+                check (fixed (info2.version, sizeof (info2.version)) == expected::version, prefix + "info2 version \"" + fixed (info2.version, sizeof (info2.version)) + "\"");
+                check (info2.classFlags == (uint32) expected::classFlags, prefix + "info2 class flags " + std::to_string (info2.classFlags));
+                check (info2.cardinality == expected::cardinality, prefix + "info2 cardinality");
+                check (classIdText (info2.cid) == want.classId, prefix + "info2 class ID");
                 std::printf ("   %sSDK version \"%s\"\n", prefix.c_str(), fixed (info2.sdkVersion, sizeof (info2.sdkVersion)).c_str());
             }
         }
@@ -218,12 +224,12 @@ void Checker::factoryInfo()
             {
                 check (fixed (infoW.category, sizeof (infoW.category)) == want.category, prefix + "unicode category");
                 check (toAscii (infoW.name, PClassInfo::kNameSize) == productName, prefix + "unicode name \"" + toAscii (infoW.name, PClassInfo::kNameSize) + "\"");
-                check (fixed (infoW.subCategories, sizeof (infoW.subCategories)) == "Fx", prefix + "unicode sub-categories");
+                check (fixed (infoW.subCategories, sizeof (infoW.subCategories)) == expected::subCategories, prefix + "unicode sub-categories");
                 check (toAscii (infoW.vendor, PClassInfo2::kVendorSize) == vendorName, prefix + "unicode vendor");
-                check (toAscii (infoW.version, PClassInfo2::kVersionSize) == "1.0.0", prefix + "unicode version");
-                check (infoW.classFlags == 0, prefix + "unicode class flags");
-                check (infoW.cardinality == PClassInfo::kManyInstances, prefix + "unicode cardinality");
-                check (classIdText (infoW.cid) == want.id, prefix + "unicode class ID");
+                check (toAscii (infoW.version, PClassInfo2::kVersionSize) == expected::version, prefix + "unicode version");
+                check (infoW.classFlags == (uint32) expected::classFlags, prefix + "unicode class flags");
+                check (infoW.cardinality == expected::cardinality, prefix + "unicode cardinality");
+                check (classIdText (infoW.cid) == want.classId, prefix + "unicode class ID");
             }
         }
     }
@@ -264,7 +270,7 @@ void Checker::buses()
         BusDirection direction;
         const char* name;
     };
-    for (const auto& want : { Expected { kInput, "MIDI Input" }, Expected { kOutput, "MIDI Output" } })
+    for (const auto& want : { Expected { kInput, expected::eventInputName }, Expected { kOutput, expected::eventOutputName } })
     {
         BusInfo info {};
         const std::string what = std::string ("event ") + (want.direction == kInput ? "input" : "output") + " bus ";
@@ -274,7 +280,7 @@ void Checker::buses()
         check (name == want.name, what + "name \"" + name + "\"");
         check (info.mediaType == kEvent && info.direction == want.direction, what + "media type and direction");
         check (info.busType == kMain, what + "busType kMain");
-        check (info.channelCount == 16, what + "channels " + std::to_string (info.channelCount));
+        check (info.channelCount == expected::eventBusChannels, what + "channels " + std::to_string (info.channelCount));
         check (info.flags == BusInfo::kDefaultActive, what + "flags kDefaultActive");
         check (component->activateBus (kEvent, want.direction, 0, true) == kResultOk, what + "activateBus");
     }
@@ -327,7 +333,7 @@ void Checker::processing()
     // (b) One note-on: channel 2, E above middle C, velocity 100. The plug-in answers with its
     // transmitter note 127 on that channel, a tuning velocity and a velocity-0 note-on after it.
     input.clear();
-    auto note = noteOn (2, 64, 100.0f / 127.0f, 12);
+    auto note = noteOn (expected::referenceChannel, expected::referencePitch, expected::referenceVelocity / 127.0f, expected::referenceSampleOffset);
     input.addEvent (note);
     check (run() == kResultOk, "process: one note-on");
     const auto& events = output.all();
@@ -349,9 +355,9 @@ void Checker::processing()
         const auto& e = events[i];
         const auto velocity = midiVelocity (e.noteOn.velocity);
         transmitterPair = e.type == Event::kNoteOnEvent && e.noteOn.channel == 2 && e.noteOn.pitch == 127
-                       && velocity >= 1 && velocity <= 127 && isVelocityZeroNoteOn (events[i + 1], 2, 127);
+                       && velocity == expected::referenceTuningVelocity && isVelocityZeroNoteOn (events[i + 1], 2, 127);
     }
-    check (transmitterPair, "process: one note-on, transmitter note 127 on channel 2 with a velocity 1..127 then velocity 0");
+    check (transmitterPair, "process: one note-on, transmitter note 127 on channel 2 with velocity " + std::to_string (expected::referenceTuningVelocity) + " then velocity 0");
 
     // (c) 2048 note-ons spread over the block and all channels.
     input.clear();
