@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 #include <sys/wait.h>
 
 namespace
@@ -214,6 +215,18 @@ TEST_F (ToolRun, BadInputStopsWithOneLineAndWritesNothing)
     fakeBundle.getChildFile ("Contents/x86_64-linux/Broken.so").replaceWithText ("not a library");
     const auto badState = scratch.getChildFile ("state.bin");
     badState.replaceWithText ("garbage");
+    // Division 1 and the slowest tempo: one maximal delta time asks for 143 years of music.
+    const auto endless = scratch.getChildFile ("endless.mid");
+    const unsigned char endlessBytes[] = { 'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 1,
+                                           'M', 'T', 'r', 'k', 0, 0, 0, 18, 0x00, 0xFF, 0x51, 0x03, 0xFF, 0xFF, 0xFF,
+                                           0xFF, 0xFF, 0xFF, 0x7F, 0x90, 60, 100, 0x00, 0xFF, 0x2F, 0x00 };
+    endless.replaceWithData (endlessBytes, sizeof endlessBytes);
+    // A note held for 33 minutes: fine as MIDI, beyond the 4 GiB of a WAV file at 384 kHz.
+    const auto long33 = scratch.getChildFile ("long.mid");
+    const unsigned char longBytes[] = { 'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xE0,
+                                        'M', 'T', 'r', 'k', 0, 0, 0, 14, 0x00, 0x90, 60, 100,
+                                        0xF4, 0x82, 0x00, 0x80, 60, 0, 0x00, 0xFF, 0x2F, 0x00 };
+    long33.replaceWithData (longBytes, sizeof longBytes);
 
     const auto good = example ("chorale.mid").getFullPathName();
     const auto bundle = env ("TONIVAR_BUNDLE");
@@ -236,6 +249,11 @@ TEST_F (ToolRun, BadInputStopsWithOneLineAndWritesNothing)
         { "switch out of range", { good, "--bundle", bundle, "--param", "popbutton=2" }, "range 0 .. 1" },
         { "bad state", { good, "--bundle", bundle, "--load-state", badState.getFullPathName() }, "not a saved plug-in state" },
         { "unknown option", { good, "--bundle", bundle, "--loud" }, "unknown option --loud" },
+        { "block size not whole", { good, "--bundle", bundle, "--block", "1.5" }, "--block: \"1.5\" is not a whole number from 1 to 65536" },
+        { "rate not whole", { good, "--bundle", bundle, "--rate", "44100.5" }, "--rate: \"44100.5\" is not a whole number" },
+        { "143 years", { endless.getFullPathName(), "--bundle", bundle }, "endless.mid: too long: its last event comes after" },
+        { "WAV beyond 4 GiB", { long33.getFullPathName(), "--bundle", bundle, "--rate", "384000" },
+          "33.0 minutes at 384000 Hz are longer than a WAV file can hold" },
     };
     const auto out = scratch.getChildFile ("out");
     for (const auto& c : cases)
@@ -251,6 +269,77 @@ TEST_F (ToolRun, BadInputStopsWithOneLineAndWritesNothing)
         EXPECT_EQ (juce::StringArray::fromLines (run.err.trimEnd()).size(), 1) << run.err;
         EXPECT_TRUE (run.out.isEmpty()) << run.out;
         EXPECT_FALSE (out.exists());
+    }
+}
+
+// Outputs replace their targets only together: when the last of them cannot be written, the
+// files of an earlier run stay exactly as they were, and no temporary file is left behind.
+TEST_F (ToolRun, AFailedWriteLeavesEarlierOutputsAsTheyWere)
+{
+    const auto input = example ("leading-notes.mid").getFullPathName();
+    const auto bundle = env ("TONIVAR_BUNDLE");
+    const auto out = scratch.getChildFile ("out");
+    const auto first = runTool ({ "render", input, "--bundle", bundle, "--out", out.getFullPathName() }, scratch);
+    ASSERT_EQ (first.status, 0) << first.err;
+    const auto before = out.findChildFiles (juce::File::findFiles, false);
+    ASSERT_EQ (before.size(), 4);
+    std::map<juce::String, juce::MemoryBlock> contents;
+    for (const auto& f : before)
+        f.loadFileAsData (contents[f.getFileName()]);
+
+    const auto folderInTheWay = out.getChildFile ("state");
+    ASSERT_TRUE (folderInTheWay.createDirectory());
+    const auto second = runTool ({ "render", input, "--bundle", bundle, "--out", out.getFullPathName(), "--param",
+                                   "emotionstrength=20000", "--save-state", folderInTheWay.getFullPathName() }, scratch);
+    EXPECT_EQ (second.status, 2);
+    EXPECT_TRUE (second.err.contains ("state: it is a folder")) << second.err;
+    EXPECT_EQ (juce::StringArray::fromLines (second.err.trimEnd()).size(), 1) << second.err;
+    const auto after = out.findChildFiles (juce::File::findFiles, false, "*", juce::File::FollowSymlinks::no);
+    EXPECT_EQ (after.size(), before.size());
+    for (const auto& f : after)
+    {
+        SCOPED_TRACE (f.getFileName());
+        juce::MemoryBlock now;
+        f.loadFileAsData (now);
+        EXPECT_TRUE (contents.count (f.getFileName()) == 1 && now == contents[f.getFileName()]);
+    }
+}
+
+// The conventions of command-line tools: help to standard output with status 0, the version, and
+// usage errors as one line on standard error with status 2.
+TEST_F (ToolRun, HelpVersionAndUsageErrors)
+{
+    const struct
+    {
+        juce::StringArray args;
+        int status;
+        const char* out;   // what standard output starts with
+        const char* err;   // what the one line on standard error contains
+    } cases[] = {
+        { { "--help" }, 0, "tonivar ", "" },
+        { { "render", "--help" }, 0, "usage: tonivar render INPUT.mid", "" },
+        { { "describe", "--help" }, 0, "usage: tonivar describe", "" },
+        { { "--version" }, 0, "tonivar 1.", "" },
+        { {}, 2, "", "tonivar: no command (tonivar --help lists them)" },
+        { { "draw" }, 2, "", "tonivar: unknown command \"draw\"" },
+        { { "render" }, 2, "", "tonivar: no input MIDI file" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.args.joinIntoString (" "));
+        const auto run = runTool (c.args, scratch);
+        EXPECT_EQ (run.status, c.status);
+        EXPECT_TRUE (run.out.startsWith (c.out)) << run.out;
+        if (*c.err == 0)
+        {
+            EXPECT_TRUE (run.err.isEmpty()) << run.err;
+        }
+        else
+        {
+            EXPECT_TRUE (run.out.isEmpty()) << run.out;
+            EXPECT_TRUE (run.err.contains (c.err)) << run.err;
+            EXPECT_EQ (juce::StringArray::fromLines (run.err.trimEnd()).size(), 1) << run.err;
+        }
     }
 }
 

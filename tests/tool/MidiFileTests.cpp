@@ -1,4 +1,5 @@
 // The standard MIDI file reader and writer on small hand-made files.
+#include "Limits.h"
 #include "MidiFile.h"
 
 #include <gtest/gtest.h>
@@ -144,6 +145,69 @@ TEST (MidiFileWriting, WhatIsWrittenReadsBackTheSame)
         { 100, { 0x91, 64, 90 } }, { 200, { 0xF0, 0x43, 0x12, 0xF7 } }, { 70000, { 0x80, 60, 0 } } };
     EXPECT_EQ (got, expected);
     EXPECT_DOUBLE_EQ (f.tempo.secondsAt (960), 0.6);
+}
+
+// A gap longer than a four-byte delta time (0x0FFFFFFF ticks) is bridged, so the file reads back
+// with every event at its tick.
+TEST (MidiFileWriting, LongGapsReadBackAtTheirTicks)
+{
+    const std::uint64_t gaps[] = { 0x0FFFFFFF, 0x10000000, 3ull * 0x0FFFFFFF + 7, 1ull << 40 };
+    for (const auto gap : gaps)
+    {
+        SCOPED_TRACE (gap);
+        const std::vector<MidiEvent> events { channelEvent (5, 0x90, 60, 100), channelEvent (5 + gap, 0x80, 60, 0),
+                                              channelEvent (5 + gap + 1, 0x90, 62, 90) };
+        const auto f = read (writeMidiFile (0, 480, { events }));
+        std::vector<std::pair<std::uint64_t, Bytes>> got;
+        for (const auto& e : f.events)
+        {
+            if (! e.isMeta)
+                got.push_back ({ e.tick, e.bytes });
+            else
+                EXPECT_TRUE (e.metaType == 0x01 && e.bytes.empty());   // only the empty bridging events
+        }
+        const std::vector<std::pair<std::uint64_t, Bytes>> expected {
+            { 5, { 0x90, 60, 100 } }, { 5 + gap, { 0x80, 60, 0 } }, { 6 + gap, { 0x90, 62, 90 } } };
+        EXPECT_EQ (got, expected);
+    }
+}
+
+// Files beyond the limits are refused right after reading, with the reason; a file with too many
+// events is refused before more than the limit are read.
+TEST (MidiFileLimits, TooLongOrTooLargeIsRefused)
+{
+    // Division 1 and the slowest tempo (16.8 s a tick): one maximal delta asks for 143 years.
+    const auto endless = file (header (0, 1, 1), { track ({ 0x00, 0xFF, 0x51, 0x03, 0xFF, 0xFF, 0xFF,
+                                                           0xFF, 0xFF, 0xFF, 0x7F, 0x90, 60, 100, 0x00, 0xFF, 0x2F, 0x00 }) });
+    // Four events at 120 bpm: the last at 1 hour.
+    const auto hour = file (header (0, 1, 480), { track ({ 0x00, 0x90, 60, 100, 0x00, 0x80, 60, 0, 0x00, 0x90, 62, 100,
+                                                          0x81, 0xd2, 0xf8, 0x0, 0x80, 62, 0 }) });
+
+    const struct
+    {
+        const char* name;
+        const Bytes& data;
+        Limits limits;
+        const char* reason;   // empty: taken on
+    } cases[] = {
+        { "143 years", endless, Limits {}, "too long: its last event comes after 1251000 hours, more than the 24 the tool takes on" },
+        { "an hour, at the limits", hour, Limits { 3600.0, 4 }, "" },
+        { "an hour, a second too long", hour, Limits { 3599.0, 4 }, "too long" },
+        { "one event too many", hour, Limits { 3600.0, 3 }, "too large: more than 3 events" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        MidiFile f;
+        std::string error;
+        const bool taken = readMidiFile (c.data, f, error, c.limits.maxEvents) && checkLimits (f, c.limits, error);
+        EXPECT_EQ (taken, *c.reason == 0) << error;
+        EXPECT_NE (error.find (c.reason), std::string::npos) << error;
+        if (taken)
+        {
+            EXPECT_DOUBLE_EQ (lastEventSeconds (f), 3600.0);
+        }
+    }
 }
 
 TEST (MidiFileNames, NoteSixtyIsC3)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -60,4 +61,100 @@ TEST (PianoRoll, NotesColouredByTheirDeviation)
     EXPECT_NE (svg.find ("<title>E3 ch 1: -14</title>"), std::string::npos);
     EXPECT_EQ (svg.find (">-14</text>"), std::string::npos);
     EXPECT_NE (svg.find ("stroke-dasharray=\"3 2\"><title>G3 ch 1: none: not sent</title>"), std::string::npos);
+}
+
+namespace
+{
+std::filesystem::path scratchFolder (const char* name)
+{
+    const auto folder = std::filesystem::temp_directory_path()
+                      / (std::string ("tonivar-") + name + "-" + std::to_string (::testing::UnitTest::GetInstance()->random_seed()));
+    std::filesystem::remove_all (folder);
+    std::filesystem::create_directories (folder);
+    return folder;
+}
+
+std::string contentOf (const std::filesystem::path& p)
+{
+    std::ifstream in (p, std::ios::binary);
+    return { std::istreambuf_iterator<char> (in), {} };
+}
+} // namespace
+
+// The target is replaced, never written through: a symbolic link at the target is replaced by the
+// new file and what it pointed to stays as it was.
+TEST (WholeOrNothingWriting, ASymbolicLinkAtTheTargetIsReplacedNotFollowed)
+{
+    const auto folder = scratchFolder ("link");
+    std::ofstream (folder / "victim") << "precious";
+    std::filesystem::create_symlink (folder / "victim", folder / "out.mid");
+    std::string error;
+    ASSERT_TRUE (writeFileAtomically ((folder / "out.mid").string(), { 'n', 'e', 'w' }, error)) << error;
+    EXPECT_FALSE (std::filesystem::is_symlink (folder / "out.mid"));
+    EXPECT_EQ (contentOf (folder / "out.mid"), "new");
+    EXPECT_EQ (contentOf (folder / "victim"), "precious");
+    std::filesystem::remove_all (folder);
+}
+
+// Outputs staged together: when one of them cannot be written, none of the targets changes and
+// no temporary file stays behind.
+TEST (WholeOrNothingWriting, AFailurePartWayLeavesEveryTargetAsItWas)
+{
+    const auto folder = scratchFolder ("batch");
+    std::ofstream (folder / "a.mid") << "old a";
+    std::filesystem::create_directory (folder / "b.svg");   // a folder where a file should go
+    std::string error;
+    {
+        std::vector<StagedFile> staged (3);
+        EXPECT_TRUE (stageFile ((folder / "a.mid").string(), { 'n', 'e', 'w' }, staged[0], error)) << error;
+        EXPECT_TRUE (stageFile ((folder / "c.wav").string(), { 'n', 'e', 'w' }, staged[1], error)) << error;
+        EXPECT_FALSE (stageFile ((folder / "b.svg").string(), { 'n', 'e', 'w' }, staged[2], error));
+        EXPECT_NE (error.find ("b.svg: it is a folder"), std::string::npos) << error;
+    }
+    EXPECT_EQ (contentOf (folder / "a.mid"), "old a");
+    EXPECT_FALSE (std::filesystem::exists (folder / "c.wav"));
+    EXPECT_EQ (std::distance (std::filesystem::directory_iterator (folder), {}), 2);
+
+    // And when all are written, all are committed.
+    std::vector<StagedFile> staged (2);
+    ASSERT_TRUE (stageFile ((folder / "a.mid").string(), { 'A' }, staged[0], error)) << error;
+    ASSERT_TRUE (stageFile ((folder / "c.wav").string(), { 'C' }, staged[1], error)) << error;
+    ASSERT_TRUE (commitAll (staged, error)) << error;
+    EXPECT_EQ (contentOf (folder / "a.mid"), "A");
+    EXPECT_EQ (contentOf (folder / "c.wav"), "C");
+    EXPECT_EQ (std::distance (std::filesystem::directory_iterator (folder), {}), 3);
+    std::filesystem::remove_all (folder);
+}
+
+// A WAV file streamed in pieces, then scaled and packed in place, is byte for byte the file made
+// from all samples at once; and the format's 4 GiB are never exceeded.
+TEST (WavOutput, StreamedFileEqualsTheFileMadeAtOnce)
+{
+    std::vector<float> samples;
+    for (int i = 0; i < 70001 * 2; ++i)   // more than one packing pass, an odd number of frames
+        samples.push_back ((float) std::sin (i * 0.01) * 0.6f);
+    const float gain = 1.4f;
+
+    const auto folder = scratchFolder ("wav");
+    const auto path = (folder / "x.wav").string();
+    WavStream stream (2, 44100);
+    std::string error;
+    ASSERT_TRUE (stream.open (path, error)) << error;
+    for (std::size_t at = 0; at < samples.size(); at += 2 * 9999)
+        ASSERT_TRUE (stream.append (samples.data() + at, std::min<std::size_t> (9999, (samples.size() - at) / 2), error)) << error;
+    EXPECT_FLOAT_EQ (stream.peak(), 0.6f);
+    ASSERT_TRUE (stream.finish (gain, error)) << error;
+    ASSERT_TRUE (stream.file().commit (error)) << error;
+
+    auto scaled = samples;
+    for (auto& s : scaled)
+        s *= gain;
+    const auto expected = wavFile24 (scaled, 2, 44100);
+    const auto written = contentOf (path);
+    EXPECT_TRUE (written == std::string (expected.begin(), expected.end()));
+    std::filesystem::remove_all (folder);
+
+    const std::uint64_t mostFrames = (0xFFFFFFFFull - 36) / 6;   // 24-bit stereo
+    EXPECT_TRUE (wavFits (mostFrames, 2));
+    EXPECT_FALSE (wavFits (mostFrames + 1, 2));
 }

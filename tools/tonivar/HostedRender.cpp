@@ -98,13 +98,15 @@ int transmitterNoteOf (juce::AudioPluginInstance& plugin)
     return (int) std::lround (plainValueOf (plugin, "transmitternote", 127.0));
 }
 
-HostedProcessor::HostedProcessor (juce::AudioPluginInstance& p, double rate, int size)
-    : plugin (p), sampleRate (rate), blockSize (size), audio (std::max (p.getTotalNumInputChannels(), p.getTotalNumOutputChannels()), size)
+HostedProcessor::HostedProcessor (juce::AudioPluginInstance& p, double rate, int size, const tonivar::TuningContext& context)
+    : plugin (p), sampleRate (rate), blockSize (size), audio (std::max (p.getTotalNumInputChannels(), p.getTotalNumOutputChannels()), size),
+      keyswitchNotes (context.keyswitchNotes)
 {
     melodic = findParameter (plugin, "melodicactive");
     plugin.setPlayHead (this);
     plugin.setNonRealtime (true);
     plugin.prepareToPlay (sampleRate, blockSize);
+    readModes();
 }
 
 HostedProcessor::~HostedProcessor()
@@ -134,7 +136,8 @@ void HostedProcessor::processBlock (std::int64_t blockIndex, const std::vector<t
     audio.clear();
     plugin.processBlock (audio, midi);
 
-    modeAfterBlock = readMode();
+    if (modeMayChange (in))
+        readModes();
 
     for (const auto m : midi)
     {
@@ -150,20 +153,35 @@ int HostedProcessor::mode() const
     return modeAfterBlock;
 }
 
-int HostedProcessor::readMode()
+bool HostedProcessor::modeMayChange (const std::vector<tonivar::BlockEvent>& in) const
 {
-    // The plug-in switches modes on the audio thread (mode keyswitch, automatic mode); a VST3
-    // host learns of that only asynchronously, so the mode is read from the plug-in's saved
-    // state instead: "melodicactive" is the byte at offset 169 of its 185-byte state.
-    constexpr int melodicActiveOffset = 169;
+    for (const auto& e : in)
+        if (e.bytes.size() >= 3 && (e.bytes[0] & 0xF0) == 0x90 && e.bytes[2] > 0
+            && (automatic || std::find (keyswitchNotes.begin(), keyswitchNotes.end(), e.bytes[1]) != keyswitchNotes.end()))
+            return true;
+    return false;
+}
+
+void HostedProcessor::readModes()
+{
+    // The plug-in switches modes on the audio thread (mode keyswitch, automatic mode, the auto
+    // keyswitch); a VST3 host learns of that only asynchronously, so the modes are read from the
+    // plug-in's saved state instead: "melodicactive" and "automodeactive" are the bytes at offsets
+    // 169 and 170 of its 185-byte state.
+    constexpr int melodicActiveOffset = 169, autoModeActiveOffset = 170;
     juce::MemoryBlock hostState;
     plugin.getStateInformation (hostState);
     if (auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize()))
         if (auto* component = xml->getChildByName ("IComponent"))
         {
             juce::MemoryBlock ours;
-            if (ours.fromBase64Encoding (component->getAllSubText()) && ours.getSize() > (size_t) melodicActiveOffset)
-                return ours[melodicActiveOffset] != 0 ? 1 : 0;
+            if (ours.fromBase64Encoding (component->getAllSubText()) && ours.getSize() > (size_t) autoModeActiveOffset)
+            {
+                modeAfterBlock = ours[melodicActiveOffset] != 0 ? 1 : 0;
+                automatic = ours[autoModeActiveOffset] != 0;
+                return;
+            }
         }
-    return melodic == nullptr ? -1 : (melodic->getValue() >= 0.5f ? 1 : 0);
+    modeAfterBlock = melodic == nullptr ? -1 : (melodic->getValue() >= 0.5f ? 1 : 0);
+    automatic = true;   // unknown: read after every block with a note-on
 }

@@ -28,10 +28,13 @@ bool setPlainValue (juce::AudioPluginInstance& plugin, const juce::String& id, c
 tonivar::TuningContext tuningContextOf (juce::AudioPluginInstance& plugin);
 int transmitterNoteOf (juce::AudioPluginInstance& plugin);
 
+// The mode is read back from the plug-in after a block only when it can have changed there: when
+// the block holds a note-on of an enabled keyswitch note, or any note-on while automatic mode is on.
 class HostedProcessor : public tonivar::BlockProcessor, private juce::AudioPlayHead
 {
 public:
-    HostedProcessor (juce::AudioPluginInstance& plugin, double sampleRate, int blockSize);
+    HostedProcessor (juce::AudioPluginInstance& plugin, double sampleRate, int blockSize,
+                     const tonivar::TuningContext& context);
     ~HostedProcessor() override;
 
     void processBlock (std::int64_t blockIndex, const std::vector<tonivar::BlockEvent>& in,
@@ -40,7 +43,8 @@ public:
 
 private:
     juce::Optional<PositionInfo> getPosition() const override;
-    int readMode();
+    void readModes();
+    bool modeMayChange (const std::vector<tonivar::BlockEvent>& in) const;
 
     juce::AudioPluginInstance& plugin;
     double sampleRate;
@@ -49,5 +53,7 @@ private:
     juce::AudioBuffer<float> audio;
     juce::MidiBuffer midi;
     juce::AudioProcessorParameter* melodic = nullptr;
+    std::vector<int> keyswitchNotes;
     int modeAfterBlock = -1;
+    bool automatic = true;   // automatic mode switching is on
 };

@@ -15,34 +15,103 @@ constexpr double sustainLevel = 0.7;
 constexpr double releaseSeconds = 0.18;
 // A mellow, reed-like tone: the harmonics that make pure and tempered intervals beat audibly.
 constexpr double harmonics[] = { 1.0, 0.5, 0.32, 0.2, 0.12, 0.07, 0.04 };
+constexpr int harmonicCount = (int) std::size (harmonics);
+
+// One period of the tone with its first 1 ... 7 harmonics, read with linear interpolation: at
+// 4096 points the error stays near -130 dB of the tone, and the phase, kept in double precision,
+// gives every partial its exact frequency.
+constexpr int tableSize = 4096;
+struct WaveTables
+{
+    std::vector<float> table[harmonicCount + 1];   // by the number of harmonics; [0] silent
+
+    WaveTables()
+    {
+        for (int count = 0; count <= harmonicCount; ++count)
+        {
+            auto& t = table[count];
+            t.resize (tableSize + 1);
+            for (int i = 0; i <= tableSize; ++i)
+            {
+                double s = 0.0;
+                for (int h = 0; h < count; ++h)
+                    s += harmonics[h] * std::sin ((h + 1) * twoPi * (double) i / tableSize);
+                t[(std::size_t) i] = (float) s;
+            }
+        }
+    }
+};
+
+const WaveTables& waveTables()
+{
+    static const WaveTables tables;
+    return tables;
+}
 
 struct Voice
 {
     int channel = 0;
     int note = 0;
-    double frequency = 440.0;
-    double gain = 0.0;
-    double pan = 0.5;
-    double phase = 0.0;
-    double age = 0.0;            // seconds since the note-on
-    double releasedAt = -1.0;    // age at the note-off, or -1 while held
+    double increment = 0.0;      // cycles per frame
+    double phase = 0.0;          // cycles, 0 ... 1
+    const float* table = nullptr;
+    double left = 0.0, right = 0.0;   // gain and pan
+    std::uint64_t age = 0;       // frames since the note-on
+    std::int64_t releasedAt = -1;   // age at the note-off, or -1 while held
     double levelAtRelease = 0.0;
 
-    double envelope() const
+    static double heldEnvelope (double t)
     {
-        const auto held = [this] (double t) {
-            if (t < attackSeconds)
-                return t / attackSeconds;
-            const double d = std::min (1.0, (t - attackSeconds) / decaySeconds);
-            return 1.0 - (1.0 - sustainLevel) * d * (2.0 - d);
-        };
-        if (releasedAt < 0.0)
-            return held (age);
-        const double r = (age - releasedAt) / releaseSeconds;
+        if (t < attackSeconds)
+            return t / attackSeconds;
+        const double d = std::min (1.0, (t - attackSeconds) / decaySeconds);
+        return 1.0 - (1.0 - sustainLevel) * d * (2.0 - d);
+    }
+    double envelopeAt (std::uint64_t frame, double secondsPerFrame) const
+    {
+        const double t = (double) frame * secondsPerFrame;
+        if (releasedAt < 0)
+            return heldEnvelope (t);
+        const double r = (t - (double) releasedAt * secondsPerFrame) / releaseSeconds;
         return r >= 1.0 ? 0.0 : levelAtRelease * (1.0 - r) * (1.0 - r);
     }
-    bool finished() const { return releasedAt >= 0.0 && age - releasedAt >= releaseSeconds; }
+    bool finished (double secondsPerFrame) const
+    {
+        return releasedAt >= 0 && (double) (age - (std::uint64_t) releasedAt) * secondsPerFrame >= releaseSeconds;
+    }
+
+    // Adds `frames` frames of this voice to the stereo buffer.
+    void render (float* out, std::size_t frames, double secondsPerFrame)
+    {
+        for (std::size_t j = 0; j < frames; ++j)
+        {
+            const double envelope = envelopeAt (age + j, secondsPerFrame);
+            const double position = phase * tableSize;
+            const int i = (int) position;
+            const double fraction = position - i;
+            const double s = envelope * (table[i] + fraction * (table[i + 1] - table[i]));
+            out[2 * j] += (float) (s * left);
+            out[2 * j + 1] += (float) (s * right);
+            phase += increment;
+            if (phase >= 1.0)
+                phase -= 1.0;
+        }
+        age += frames;
+    }
 };
+
+// The first frame at which an event at `seconds` is heard: the first whose time is not before it.
+std::uint64_t frameOf (double seconds, double rate)
+{
+    if (seconds <= 0.0)
+        return 0;
+    auto f = (std::uint64_t) std::ceil (seconds * rate);
+    while (f > 0 && seconds <= (double) (f - 1) / rate)
+        --f;
+    while (seconds > (double) f / rate)
+        ++f;
+    return f;
+}
 } // namespace
 
 bool centsFromTransmitterVelocity (int velocity, int& cents)
@@ -58,80 +127,106 @@ double frequencyOf (int note, double cents)
     return 440.0 * std::pow (2.0, ((note - 69) + cents / 100.0) / 12.0);
 }
 
-std::vector<float> renderInstrument (const std::vector<MidiEvent>& events, const TempoMap& tempo,
-                                     const InstrumentSettings& settings)
+std::uint64_t instrumentFrames (const std::vector<MidiEvent>& events, const TempoMap& tempo,
+                                const InstrumentSettings& settings)
+{
+    const double end = (events.empty() ? 0.0 : tempo.secondsAt (events.back().tick)) + settings.tailSeconds;
+    return (std::uint64_t) std::ceil (end * settings.sampleRate);
+}
+
+bool renderInstrument (const std::vector<MidiEvent>& events, const TempoMap& tempo, const InstrumentSettings& settings,
+                       const AudioSink& sink)
 {
     const double rate = settings.sampleRate;
-    const double end = (events.empty() ? 0.0 : tempo.secondsAt (events.back().tick)) + settings.tailSeconds;
-    const auto frames = (std::size_t) std::ceil (end * rate);
-    std::vector<float> out (frames * 2, 0.0f);
+    const double secondsPerFrame = 1.0 / rate;
+    const auto frames = instrumentFrames (events, tempo, settings);
+    const auto& tables = waveTables();
 
+    constexpr std::size_t chunkFrames = 4096;
+    std::vector<float> chunk (2 * chunkFrames);
     std::vector<Voice> voices;
     double pending[16] = {};   // the cents for the next note-on on each channel
     std::size_t next = 0;
+    std::uint64_t nextFrame = next < events.size() ? frameOf (tempo.secondsAt (events[next].tick), rate) : frames;
 
-    for (std::size_t frame = 0; frame < frames; ++frame)
+    for (std::uint64_t chunkStart = 0; chunkStart < frames; chunkStart += chunkFrames)
     {
-        const double now = (double) frame / rate;
-        while (next < events.size() && tempo.secondsAt (events[next].tick) <= now)
+        const auto chunkEnd = std::min<std::uint64_t> (frames, chunkStart + chunkFrames);
+        std::fill (chunk.begin(), chunk.end(), 0.0f);
+        for (auto frame = chunkStart; frame < chunkEnd;)
         {
-            const auto& e = events[next++];
-            if (! e.isChannelMessage() || e.bytes.size() < 3)
-                continue;
-            const int ch = e.channel() - 1;
-            const int note = e.bytes[1];
-            if (note == settings.transmitterNote && (e.status() == 0x90 || e.status() == 0x80))
+            // The events heard from this frame on.
+            while (next < events.size() && nextFrame <= frame)
             {
-                int cents;
-                if (settings.followTuning && e.isNoteOn() && centsFromTransmitterVelocity (e.bytes[2], cents))
-                    pending[ch] = cents;
-                continue;
+                const auto& e = events[next++];
+                if (next < events.size())
+                    nextFrame = frameOf (tempo.secondsAt (events[next].tick), rate);
+                if (! e.isChannelMessage() || e.bytes.size() < 3)
+                    continue;
+                const int ch = e.channel() - 1;
+                const int note = e.bytes[1];
+                if (note == settings.transmitterNote && (e.status() == 0x90 || e.status() == 0x80))
+                {
+                    int cents;
+                    if (settings.followTuning && e.isNoteOn() && centsFromTransmitterVelocity (e.bytes[2], cents))
+                        pending[ch] = cents;
+                    continue;
+                }
+                if (e.isNoteOn())
+                {
+                    Voice v;
+                    v.channel = ch;
+                    v.note = note;
+                    const double frequency = frequencyOf (note, pending[ch]);
+                    v.increment = frequency / rate;
+                    int count = 0;
+                    while (count < harmonicCount && (count + 1) * frequency <= 0.45 * rate)
+                        ++count;
+                    v.table = tables.table[count].data();
+                    const double gain = 0.12 * std::pow (e.bytes[2] / 127.0, 1.5);
+                    const double pan = 0.3 + 0.4 * (ch % 4) / 3.0;   // parts spread a little across the stereo field
+                    v.left = gain * std::sqrt (1.0 - pan);
+                    v.right = gain * std::sqrt (pan);
+                    voices.push_back (v);
+                    pending[ch] = 0.0;
+                }
+                else if (e.isNoteOff())
+                {
+                    for (auto& v : voices)
+                        if (v.channel == ch && v.note == note && v.releasedAt < 0)
+                        {
+                            v.levelAtRelease = v.envelopeAt (v.age, secondsPerFrame);
+                            v.releasedAt = (std::int64_t) v.age;
+                            break;
+                        }
+                }
             }
-            if (e.isNoteOn())
-            {
-                Voice v;
-                v.channel = ch;
-                v.note = note;
-                v.frequency = frequencyOf (note, pending[ch]);
-                v.gain = 0.12 * std::pow (e.bytes[2] / 127.0, 1.5);
-                v.pan = 0.3 + 0.4 * (ch % 4) / 3.0;   // parts spread a little across the stereo field
-                voices.push_back (v);
-                pending[ch] = 0.0;
-            }
-            else if (e.isNoteOff())
-            {
-                for (auto& v : voices)
-                    if (v.channel == ch && v.note == note && v.releasedAt < 0.0)
-                    {
-                        v.levelAtRelease = v.envelope();
-                        v.releasedAt = v.age;
-                        break;
-                    }
-            }
-        }
 
-        double left = 0.0, right = 0.0;
-        for (auto& v : voices)
-        {
-            double s = 0.0;
-            for (std::size_t h = 0; h < std::size (harmonics); ++h)
-            {
-                const double k = (double) (h + 1);
-                if (k * v.frequency > 0.45 * rate)
-                    break;
-                s += harmonics[h] * std::sin (k * v.phase);
-            }
-            s *= v.gain * v.envelope();
-            left += s * std::sqrt (1.0 - v.pan);
-            right += s * std::sqrt (v.pan);
-            v.phase = std::fmod (v.phase + twoPi * v.frequency / rate, twoPi);
-            v.age += 1.0 / rate;
+            // Every voice up to the next event or the end of the chunk.
+            const auto until = std::min (chunkEnd, next < events.size() ? std::max (nextFrame, frame + 1) : chunkEnd);
+            auto* out = chunk.data() + 2 * (frame - chunkStart);
+            for (auto& v : voices)
+                v.render (out, (std::size_t) (until - frame), secondsPerFrame);
+            voices.erase (std::remove_if (voices.begin(), voices.end(),
+                                          [&] (const Voice& v) { return v.finished (secondsPerFrame); }),
+                          voices.end());
+            frame = until;
         }
-        out[2 * frame] = (float) left;
-        out[2 * frame + 1] = (float) right;
-        voices.erase (std::remove_if (voices.begin(), voices.end(), [] (const Voice& v) { return v.finished(); }),
-                      voices.end());
+        if (! sink (chunk.data(), (std::size_t) (chunkEnd - chunkStart)))
+            return false;
     }
+    return true;
+}
+
+std::vector<float> renderInstrument (const std::vector<MidiEvent>& events, const TempoMap& tempo,
+                                     const InstrumentSettings& settings)
+{
+    std::vector<float> out;
+    out.reserve ((std::size_t) instrumentFrames (events, tempo, settings) * 2);
+    renderInstrument (events, tempo, settings, [&] (const float* samples, std::size_t frames) {
+        out.insert (out.end(), samples, samples + 2 * frames);
+        return true;
+    });
     return out;
 }
 

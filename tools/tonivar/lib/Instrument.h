@@ -6,6 +6,8 @@
 
 #include "MidiFile.h"
 
+#include <functional>
+
 namespace tonivar
 {
 struct InstrumentSettings
@@ -19,7 +21,18 @@ struct InstrumentSettings
 // Cents from a transmitter velocity, or nothing (returns false) for a stretch message.
 bool centsFromTransmitterVelocity (int velocity, int& cents);
 
-// Renders the events (ticks timed by the tempo map) to interleaved stereo floats.
+// The number of frames a rendering of these events lasts: to the last event and the tail after it.
+std::uint64_t instrumentFrames (const std::vector<MidiEvent>& events, const TempoMap& tempo,
+                                const InstrumentSettings& settings);
+
+// Renders the events (ticks timed by the tempo map) to interleaved stereo floats, handed to `sink`
+// a few thousand frames at a time, so that memory does not grow with the length of the music. The
+// sink returns false to stop the rendering; renderInstrument then returns false as well.
+using AudioSink = std::function<bool (const float* interleaved, std::size_t frames)>;
+bool renderInstrument (const std::vector<MidiEvent>& events, const TempoMap& tempo, const InstrumentSettings& settings,
+                       const AudioSink& sink);
+
+// The same, collected in memory.
 std::vector<float> renderInstrument (const std::vector<MidiEvent>& events, const TempoMap& tempo,
                                      const InstrumentSettings& settings);
 

@@ -80,7 +80,7 @@ int dataBytesFor (std::uint8_t status)
     }
 }
 
-bool readTrack (Reader& r, int track, std::vector<MidiEvent>& events, std::string& error)
+bool readTrack (Reader& r, int track, std::vector<MidiEvent>& events, std::size_t maxEvents, std::string& error)
 {
     std::uint64_t tick = 0;
     std::uint8_t running = 0;
@@ -100,6 +100,11 @@ bool readTrack (Reader& r, int track, std::vector<MidiEvent>& events, std::strin
         if (! r.peek (first))
             return fail ("truncated event");
 
+        if (events.size() > maxEvents)
+        {
+            error = "more than " + std::to_string (maxEvents) + " events";
+            return false;
+        }
         MidiEvent e;
         e.tick = tick;
         e.track = track;
@@ -210,7 +215,7 @@ std::uint64_t TempoMap::tickAt (double seconds) const
     return s.tick + (std::uint64_t) std::llround ((seconds - s.seconds) / s.secondsPerTick);
 }
 
-bool readMidiFile (const std::vector<std::uint8_t>& data, MidiFile& out, std::string& error)
+bool readMidiFile (const std::vector<std::uint8_t>& data, MidiFile& out, std::string& error, std::size_t maxEvents)
 {
     Reader r (data.data(), data.size());
     std::uint32_t magic = 0, length = 0, format = 0, tracks = 0, division = 0;
@@ -269,9 +274,9 @@ bool readMidiFile (const std::vector<std::uint8_t>& data, MidiFile& out, std::st
             continue;
         }
         Reader track (r.position(), size);
-        if (! readTrack (track, found, file.events, error))
+        if (! readTrack (track, found, file.events, maxEvents, error))
         {
-            error = "corrupt MIDI file: " + error;
+            error = (file.events.size() > maxEvents ? "too large: " : "corrupt MIDI file: ") + error;
             return false;
         }
         r.skip (size);
@@ -306,6 +311,8 @@ void putVariableLength (std::vector<std::uint8_t>& out, std::uint32_t v)
         out.push_back (buffer[--n]);
 }
 
+constexpr std::uint32_t maxDelta = 0x0FFFFFFF;
+
 void putBigEndian (std::vector<std::uint8_t>& out, std::uint32_t v, int bytes)
 {
     for (int i = bytes - 1; i >= 0; --i)
@@ -327,7 +334,15 @@ std::vector<std::uint8_t> writeMidiFile (int format, int division, const std::ve
         std::uint64_t last = 0;
         for (const auto& e : track)
         {
-            putVariableLength (body, (std::uint32_t) (e.tick - std::min (last, e.tick)));
+            // A delta time has at most four bytes of seven bits: a longer gap is bridged by empty
+            // text events, which every reader skips.
+            auto delta = e.tick - std::min (last, e.tick);
+            for (; delta > maxDelta; delta -= maxDelta)
+            {
+                putVariableLength (body, maxDelta);
+                body.insert (body.end(), { 0xFF, 0x01, 0x00 });
+            }
+            putVariableLength (body, (std::uint32_t) delta);
             last = std::max (last, e.tick);
             if (e.isMeta)
             {

@@ -57,12 +57,14 @@ struct MidiFile
     TempoMap tempo;
 };
 
-// Reads a file's bytes. On failure returns false and sets a one-line reason.
-bool readMidiFile (const std::vector<std::uint8_t>& data, MidiFile& out, std::string& error);
+// Reads a file's bytes. On failure returns false and sets a one-line reason; a file with more than
+// `maxEvents` events counts as a failure, found before more are read.
+bool readMidiFile (const std::vector<std::uint8_t>& data, MidiFile& out, std::string& error,
+                   std::size_t maxEvents = (std::size_t) -1);
 
 // Writes a format 0 file (one track, in the given order, which must be by tick) or a format 1 file
 // (one vector per track). Meta events are written as FF type length data; the end-of-track event
-// is added.
+// is added. Gaps longer than a delta time can say are bridged by empty text events.
 std::vector<std::uint8_t> writeMidiFile (int format, int division,
                                          const std::vector<std::vector<MidiEvent>>& tracks);
 

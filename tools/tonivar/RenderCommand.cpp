@@ -1,0 +1,360 @@
+// tonivar render: a MIDI file played through the plug-in, the tuning of every note printed, and
+// the tuned MIDI file, the two WAV recordings and the piano roll written.
+#include "Command.h"
+#include "HostedRender.h"
+#include "PluginDescription.h"
+
+#include "Instrument.h"
+#include "Limits.h"
+#include "MidiFile.h"
+#include "NoteTable.h"
+#include "OutputFiles.h"
+#include "PianoRoll.h"
+
+#include <algorithm>
+#include <chrono>
+#include <iostream>
+#include <thread>
+#include <unistd.h>
+
+namespace
+{
+const char* const renderUsage =
+    "usage: tonivar render INPUT.mid [--out DIR] [--midi FILE.mid] [--wav FILE.wav] [--plot FILE.svg]\n"
+    "                      [--param ID=VALUE]... [--load-state FILE] [--save-state FILE]\n"
+    "                      [--rate HZ] [--block SAMPLES] [--bundle PATH]\n"
+    "\n"
+    "Plays a standard MIDI file (format 0 or 1) through the plug-in and prints every note with the\n"
+    "deviation its transmitter message carried, or why none was sent.\n"
+    "\n"
+    "  --out DIR          write all of: DIR/NAME-tuned.mid, DIR/NAME-tuned.wav, DIR/NAME-equal.wav, DIR/NAME.svg\n"
+    "  --midi FILE.mid    the plug-in's output as a MIDI file (transmitter messages and what passed)\n"
+    "  --wav FILE.wav     the music played by a built-in instrument in this tuning, and beside it\n"
+    "                     FILE-equal.wav in equal temperament (24-bit stereo)\n"
+    "  --plot FILE.svg    a piano roll coloured by each note's deviation\n"
+    "  --param ID=VALUE   set a parameter by its ID and plain value (tonivar describe lists them)\n"
+    "  --load-state FILE  start from a saved plug-in state; --save-state FILE saves it\n"
+    "  --rate HZ          sample rate, a whole number from 8000 to 384000 (default 48000)\n"
+    "  --block SAMPLES    block size, a whole number from 1 to 65536 (default 512)\n"
+    "  --bundle PATH      the VST3 bundle to load (default ~/.vst3/Belmara Tonivar.vst3)\n"
+    "\n"
+    "Files of up to 24 hours and 10 million events are taken on. Bad input stops with one line on\n"
+    "standard error and exit status 2, and nothing is written.\n";
+
+struct RenderOptions
+{
+    juce::File input;
+    juce::File midiOut, wavOut, plotOut, stateIn, stateOut;
+    juce::File bundle = defaultBundlePath();
+    juce::StringPairArray parameters;
+    juce::StringArray parameterOrder;
+    double sampleRate = 48000.0;
+    int blockSize = 512;
+};
+
+// A whole number in a range, written in digits only.
+int wholeNumberOption (const juce::String& name, const juce::String& text, int lowest, int highest)
+{
+    const auto t = text.trim();
+    const bool digits = t.isNotEmpty() && t.length() <= 9 && t.containsOnly ("0123456789");
+    if (! digits || t.getIntValue() < lowest || t.getIntValue() > highest)
+        fail (name + ": \"" + text + "\" is not a whole number from " + juce::String (lowest) + " to " + juce::String (highest));
+    return t.getIntValue();
+}
+
+RenderOptions parseRender (const juce::StringArray& args)
+{
+    RenderOptions o;
+    juce::File outFolder;
+    for (int i = 1; i < args.size(); ++i)
+    {
+        const auto& a = args[i];
+        const auto value = [&]() -> juce::String {
+            if (i + 1 >= args.size())
+                fail (a + " needs a value");
+            return args[++i];
+        };
+        if (a == "--out")
+            outFolder = fileArgument (value());
+        else if (a == "--midi")
+            o.midiOut = fileArgument (value());
+        else if (a == "--wav")
+            o.wavOut = fileArgument (value());
+        else if (a == "--plot")
+            o.plotOut = fileArgument (value());
+        else if (a == "--load-state")
+            o.stateIn = fileArgument (value());
+        else if (a == "--save-state")
+            o.stateOut = fileArgument (value());
+        else if (a == "--bundle")
+            o.bundle = fileArgument (value());
+        else if (a == "--rate")
+            o.sampleRate = wholeNumberOption (a, value(), 8000, 384000);
+        else if (a == "--block")
+            o.blockSize = wholeNumberOption (a, value(), 1, 65536);
+        else if (a == "--param")
+        {
+            const auto p = value();
+            if (! p.containsChar ('='))
+                fail ("--param wants ID=VALUE, not \"" + p + "\"");
+            const auto id = p.upToFirstOccurrenceOf ("=", false, false).trim();
+            o.parameters.set (id, p.fromFirstOccurrenceOf ("=", false, false));
+            o.parameterOrder.addIfNotAlreadyThere (id);
+        }
+        else if (a.startsWith ("-"))
+            fail ("unknown option " + a);
+        else if (o.input == juce::File())
+            o.input = fileArgument (a);
+        else
+            fail ("more than one input file: " + a);
+    }
+    if (o.input == juce::File())
+        fail ("no input MIDI file");
+
+    if (outFolder != juce::File())
+    {
+        const auto stem = o.input.getFileNameWithoutExtension();
+        if (o.midiOut == juce::File())
+            o.midiOut = outFolder.getChildFile (stem + "-tuned.mid");
+        if (o.wavOut == juce::File())
+            o.wavOut = outFolder.getChildFile (stem + "-tuned.wav");
+        if (o.plotOut == juce::File())
+            o.plotOut = outFolder.getChildFile (stem + ".svg");
+    }
+    if (o.plotOut != juce::File() && ! o.plotOut.hasFileExtension ("svg"))
+        fail ("--plot writes SVG: name the file .svg");
+    return o;
+}
+
+// The equal-tempered companion of a tuned WAV file: "x-tuned.wav" -> "x-equal.wav", else
+// "x.wav" -> "x-equal.wav".
+juce::File equalTemperedCompanion (const juce::File& tuned)
+{
+    auto stem = tuned.getFileNameWithoutExtension();
+    if (stem.endsWith ("-tuned"))
+        stem = stem.dropLastCharacters (6);
+    return tuned.getSiblingFile (stem + "-equal.wav");
+}
+
+std::vector<std::uint8_t> bytesOf (const juce::MemoryBlock& block)
+{
+    auto* p = static_cast<const std::uint8_t*> (block.getData());
+    return { p, p + block.getSize() };
+}
+
+class ProgressBar
+{
+public:
+    ProgressBar() : enabled (isatty (STDERR_FILENO) != 0), start (std::chrono::steady_clock::now()) {}
+    ~ProgressBar()
+    {
+        if (shown)
+            std::cerr << "\r" << std::string (60, ' ') << "\r" << std::flush;
+    }
+
+    void update (const char* what, double fraction)
+    {
+        if (! enabled || std::chrono::steady_clock::now() - start < std::chrono::seconds (1))
+            return;
+        const int percent = (int) (fraction * 100.0);
+        if (percent == lastPercent)
+            return;
+        lastPercent = percent;
+        shown = true;
+        const int filled = percent * 30 / 100;
+        std::cerr << "\r" << what << " [" << std::string ((size_t) filled, '#') << std::string ((size_t) (30 - filled), ' ')
+                  << "] " << percent << "%" << std::flush;
+    }
+
+private:
+    bool enabled;
+    bool shown = false;
+    int lastPercent = -1;
+    std::chrono::steady_clock::time_point start;
+};
+
+void makeFolderFor (const juce::File& target)
+{
+    const auto folder = target.getParentDirectory();
+    if (! folder.isDirectory() && ! folder.createDirectory())
+        fail ("cannot create the folder " + folder.getFullPathName());
+}
+
+// The two recordings, rendered side by side on two threads and streamed to their files, then
+// scaled by one gain so that only the tuning differs between them.
+void stageRecordings (const std::vector<tonivar::MidiEvent>& events, const tonivar::TempoMap& tempo, int transmitterNote,
+                      int sampleRate, const juce::File& tunedFile, std::vector<tonivar::StagedFile>& staged)
+{
+    tonivar::InstrumentSettings tunedSettings;
+    tunedSettings.sampleRate = sampleRate;
+    tunedSettings.transmitterNote = transmitterNote;
+    auto equalSettings = tunedSettings;
+    equalSettings.followTuning = false;
+
+    const auto frames = tonivar::instrumentFrames (events, tempo, tunedSettings);
+    if (! tonivar::wavFits (frames, 2))
+        fail ("cannot write " + tunedFile.getFullPathName() + ": longer than a WAV file can hold (4 GiB of samples)");
+
+    const auto equalFile = equalTemperedCompanion (tunedFile);
+    makeFolderFor (tunedFile);
+    tonivar::WavStream tuned (2, sampleRate), equal (2, sampleRate);
+    std::string tunedError, equalError;
+    if (! tuned.open (tunedFile.getFullPathName().toStdString(), tunedError))
+        fail (juce::String (tunedError));
+    if (! equal.open (equalFile.getFullPathName().toStdString(), equalError))
+        fail (juce::String (equalError));
+
+    ProgressBar progress;
+    bool tunedDone = false;
+    std::thread other ([&] {
+        tunedDone = tonivar::renderInstrument (events, tempo, tunedSettings, [&] (const float* samples, std::size_t n) {
+            return tuned.append (samples, n, tunedError);
+        });
+    });
+    const bool equalDone = tonivar::renderInstrument (events, tempo, equalSettings, [&] (const float* samples, std::size_t n) {
+        progress.update ("audio", (double) equal.frames() / (double) std::max<std::uint64_t> (1, frames));
+        return equal.append (samples, n, equalError);
+    });
+    other.join();
+    if (! tunedDone)
+        fail (juce::String (tunedError));
+    if (! equalDone)
+        fail (juce::String (equalError));
+
+    const float peak = std::max (tuned.peak(), equal.peak());
+    const float gain = peak > 0.0f ? std::min (8.0f, 0.891f / peak) : 1.0f;   // peaks at -1 dB full scale
+    std::thread finishing ([&] { tunedDone = tuned.finish (gain, tunedError); });
+    const bool equalFinished = equal.finish (gain, equalError);
+    finishing.join();
+    if (! tunedDone)
+        fail (juce::String (tunedError));
+    if (! equalFinished)
+        fail (juce::String (equalError));
+    staged.push_back (std::move (tuned.file()));
+    staged.push_back (std::move (equal.file()));
+}
+
+int runRender (const juce::StringArray& args)
+{
+    const auto o = parseRender (args);
+
+    // Everything is checked before anything is written.
+    if (! o.input.existsAsFile())
+        fail ("no such file: " + o.input.getFullPathName());
+    juce::MemoryBlock data;
+    if (! o.input.loadFileAsData (data))
+        fail ("cannot read " + o.input.getFullPathName());
+    const tonivar::Limits limits;
+    tonivar::MidiFile file;
+    std::string error;
+    if (! tonivar::readMidiFile (bytesOf (data), file, error, limits.maxEvents) || ! tonivar::checkLimits (file, limits, error))
+        fail (o.input.getFileName() + ": " + juce::String (error));
+
+    for (const auto& target : { o.midiOut, o.wavOut, o.plotOut, o.stateOut })
+        if (target != juce::File() && target.getParentDirectory().existsAsFile())
+            fail ("cannot write " + target.getFullPathName() + ": its folder is a file");
+
+    tonivar::RenderSettings settings;
+    settings.sampleRate = o.sampleRate;
+    settings.blockSize = o.blockSize;
+    if (o.wavOut != juce::File())
+    {
+        // The recordings last at most to the last event, the plug-in's tail and the instrument's.
+        tonivar::InstrumentSettings s;
+        s.sampleRate = o.sampleRate;
+        const auto frames = (std::uint64_t) std::ceil ((tonivar::lastEventSeconds (file) + settings.tailSeconds + s.tailSeconds) * o.sampleRate);
+        if (! tonivar::wavFits (frames, 2))
+            fail ("cannot write " + o.wavOut.getFullPathName() + ": " + juce::String (tonivar::lastEventSeconds (file) / 60.0, 1)
+                  + " minutes at " + juce::String ((int) o.sampleRate) + " Hz are longer than a WAV file can hold (4 GiB of samples)");
+    }
+
+    juce::String loadError;
+    auto plugin = loadPlugin (o.bundle, o.sampleRate, o.blockSize, loadError);
+    if (plugin == nullptr)
+        fail (loadError);
+
+    if (o.stateIn != juce::File())
+    {
+        juce::MemoryBlock state;
+        if (! o.stateIn.existsAsFile() || ! o.stateIn.loadFileAsData (state))
+            fail ("cannot read the state file " + o.stateIn.getFullPathName());
+        const auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+        if (xml == nullptr || ! xml->hasTagName ("VST3PluginState"))
+            fail ("not a saved plug-in state: " + o.stateIn.getFullPathName());
+        plugin->setStateInformation (state.getData(), (int) state.getSize());
+    }
+    for (const auto& id : o.parameterOrder)
+    {
+        juce::String paramError;
+        if (! setPlainValue (*plugin, id, o.parameters[id], paramError))
+            fail (paramError);
+    }
+    juce::MemoryBlock savedState;
+    if (o.stateOut != juce::File())
+        plugin->getStateInformation (savedState);
+
+    // The settings that explain the table, as they stand before the music starts.
+    const auto context = tuningContextOf (*plugin);
+    settings.transmitterNote = transmitterNoteOf (*plugin);
+
+    tonivar::Rendering rendering;
+    {
+        ProgressBar progress;
+        HostedProcessor host (*plugin, o.sampleRate, o.blockSize, context);
+        rendering = tonivar::render (file, settings, host, [&] (int note) { return context.isKeyswitch (note); },
+                                     [&] (double f) { progress.update ("rendering", f); });
+    }
+
+    std::cout << tonivar::formatTable (rendering.notes, context) << "\n"
+              << tonivar::formatSummary (tonivar::summarise (rendering.notes, context)) << std::flush;
+
+    // The outputs: each is written and flushed beside its target first; only when all are
+    // complete do they take their targets' places.
+    std::vector<tonivar::StagedFile> staged;
+    const auto stage = [&] (const juce::File& target, const std::vector<std::uint8_t>& bytes) {
+        makeFolderFor (target);
+        staged.emplace_back();
+        if (! tonivar::stageFile (target.getFullPathName().toStdString(), bytes, staged.back(), error))
+            fail (juce::String (error));
+    };
+    if (o.midiOut != juce::File())
+    {
+        std::vector<tonivar::MidiEvent> track;
+        for (const auto& e : file.events)   // the tempo map, time and key signatures, markers
+            if (e.isMeta && (e.metaType == 0x51 || e.metaType == 0x58 || e.metaType == 0x59 || e.metaType == 0x06))
+                track.push_back (e);
+        track.insert (track.end(), rendering.output.begin(), rendering.output.end());
+        std::stable_sort (track.begin(), track.end(), [] (const auto& a, const auto& b) { return a.tick < b.tick; });
+        stage (o.midiOut, tonivar::writeMidiFile (0, file.division, { track }));
+    }
+    if (o.wavOut != juce::File())
+        stageRecordings (rendering.instrumentInput, file.tempo, settings.transmitterNote, (int) o.sampleRate, o.wavOut, staged);
+    if (o.plotOut != juce::File())
+    {
+        const auto svg = tonivar::pianoRollSvg (rendering.notes, context, o.input.getFileName().toStdString());
+        stage (o.plotOut, { svg.begin(), svg.end() });
+    }
+    if (o.stateOut != juce::File())
+        stage (o.stateOut, bytesOf (savedState));
+
+    if (! tonivar::commitAll (staged, error))
+        fail (juce::String (error));
+    if (! staged.empty())
+    {
+        std::cout << "\n";
+        const auto here = juce::File::getCurrentWorkingDirectory();
+        for (const auto& s : staged)
+        {
+            const juce::File target (juce::String (s.target()));
+            std::cout << "wrote " << (target.isAChildOf (here) ? target.getRelativePathFrom (here) : target.getFullPathName()) << "\n";
+        }
+    }
+    return 0;
+}
+} // namespace
+
+Command renderCommand()
+{
+    return { "render", "play a MIDI file through the plug-in: the tuning of every note, a tuned MIDI file, WAV, SVG",
+             renderUsage, runRender };
+}
