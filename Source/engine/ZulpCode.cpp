@@ -111,6 +111,13 @@ void ZulpCode::releaseNote (float time, int channel, int note)
     }
 }
 
+void ZulpCode::shiftTimes (float seconds)
+{
+    for (auto& t : noteOnTime)
+        t -= seconds;
+    lastAllReleasedTime -= seconds;
+}
+
 void ZulpCode::open_strings_tuning (int note)
 {
     switch (note)

@@ -46,6 +46,10 @@ struct ZulpCode
     // Bookkeeping of a note-off (channel 0..15).
     void releaseNote (float time, int channel, int note);
 
+    // Moves every stored time the given number of seconds earlier: the clock the times come
+    // from starts again that much later, and the engine sees the same differences as before.
+    void shiftTimes (float seconds);
+
     // Forgets the recent notes, their tunings and the analysis.
     void resetState_all();
     // Forgets only the remembered tunings; the recent notes stay.

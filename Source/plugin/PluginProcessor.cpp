@@ -4,6 +4,9 @@
 #include "PluginEditor.h"
 #include "StateBlob.h"
 
+#include <cmath>
+#include <limits>
+
 ZulpAudioProcessor::ZulpAudioProcessor()
     : juce::AudioProcessor (BusesProperties())
 {
@@ -49,7 +52,11 @@ void ZulpAudioProcessor::saveSettings()
 
 void ZulpAudioProcessor::prepareToPlay (double newSampleRate, int)
 {
-    sampleRate = (float) newSampleRate;
+    // A rate of 0, below 0, not a number or beyond a float would give every event the same
+    // or no time at all: such a rate keeps the one before.
+    const auto rate = (float) newSampleRate;
+    if (std::isnormal (rate) && rate > 0.0f)
+        sampleRate = rate;
     engine.resetState_all();
     output.reserve();
 }
@@ -69,6 +76,11 @@ namespace
 constexpr int neutralVelocity = 63;
 constexpr int stretchOffVelocity = 6;
 constexpr int stretchOnVelocity = 7;
+
+// A stopped-transport clock that has run this long moves its origin forward at the next block
+// in which no note is held. Its seconds then stay small enough for 32-bit floats to resolve
+// 8 microseconds, or a millisecond while a note is held for up to two hours.
+constexpr juce::uint32 clockRebaseAfterMs = 64 * 1000;
 
 struct NoteEvent
 {
@@ -97,6 +109,12 @@ NoteEvent classify (const juce::uint8* m, int numBytes)
     e.noteOff = ! e.noteOn;
     return e;
 }
+
+// All Sound Off (120) and All Notes Off (123), whatever their value.
+bool isAllNotesOff (const juce::uint8* m, int numBytes)
+{
+    return numBytes >= 3 && (m[0] & 0xf0) == 0xb0 && (m[1] == 120 || m[1] == 123);
+}
 } // namespace
 
 void ZulpAudioProcessor::processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer& midiMessages)
@@ -114,6 +132,20 @@ void ZulpAudioProcessor::processBlock (juce::AudioBuffer<float>&, juce::MidiBuff
     publishEngineFlags();
 }
 
+void ZulpAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer& midiMessages)
+{
+    const juce::ScopedNoDenormals noDenormals;
+
+    copyReleaseSettingsToEngine();
+    blockStartTime = blockTime();
+
+    for (const auto event : midiMessages)
+    {
+        releaseBookkeeping (event, eventTime (event.samplePosition));
+        engine.transmitterNote = parameters.rounded (Param::transmitternote);
+    }
+}
+
 void ZulpAudioProcessor::copyParametersToEngine()
 {
     for (int c = 0; c < 16; ++c)
@@ -123,19 +155,9 @@ void ZulpAudioProcessor::copyParametersToEngine()
         if (! on)
             engine.channelMute[c] = 1;
     }
-    for (int c = 0; c < 16; ++c)
-    {
-        engine.lowKey[c] = parameters.rounded (Param::lowRange (c));
-        engine.highKey[c] = parameters.rounded (Param::highRange (c));
-    }
+    copyReleaseSettingsToEngine();
 
-    engine.resetKeyswitchOn = parameters.isOn (Param::resetksonoff) ? 1 : 0;
-    engine.resetKeyswitchNote = parameters.rounded (Param::resetksnote);
     midiBypass.store (parameters.isOn (Param::midibypassonoff) ? 1 : 0, std::memory_order_relaxed);
-    engine.modeKeyswitchOn = parameters.isOn (Param::modeksonoff) ? 1 : 0;
-    engine.modeKeyswitchNote = parameters.rounded (Param::modeksnote);
-    engine.autoKeyswitchOn = parameters.isOn (Param::autoksonoff) ? 1 : 0;
-    engine.autoKeyswitchNote = parameters.rounded (Param::autoksnote);
     engine.resetTime = parameters.plain (Param::resettime);
 
     // Values the editor also shows: a change made elsewhere asks it to catch up.
@@ -168,24 +190,97 @@ void ZulpAudioProcessor::copyParametersToEngine()
     engine.melodicMode = melodic ? 1 : 0;
 }
 
-float ZulpAudioProcessor::blockTime() const
+// What a release depends on: the key ranges and the keyswitch notes.
+void ZulpAudioProcessor::copyReleaseSettingsToEngine()
 {
+    for (int c = 0; c < 16; ++c)
+    {
+        engine.lowKey[c] = parameters.rounded (Param::lowRange (c));
+        engine.highKey[c] = parameters.rounded (Param::highRange (c));
+    }
+    engine.resetKeyswitchOn = parameters.isOn (Param::resetksonoff) ? 1 : 0;
+    engine.resetKeyswitchNote = parameters.rounded (Param::resetksnote);
+    engine.modeKeyswitchOn = parameters.isOn (Param::modeksonoff) ? 1 : 0;
+    engine.modeKeyswitchNote = parameters.rounded (Param::modeksnote);
+    engine.autoKeyswitchOn = parameters.isOn (Param::autoksonoff) ? 1 : 0;
+    engine.autoKeyswitchNote = parameters.rounded (Param::autoksnote);
+}
+
+void ZulpAudioProcessor::useMillisecondClock (MillisecondClock clock)
+{
+    millisecondClock = clock;
+    clockOrigin = clock();
+}
+
+float ZulpAudioProcessor::blockTime()
+{
+    // The host's time while its transport plays; a time that is not a finite number counts as
+    // a stopped transport.
     if (auto* head = getPlayHead())
         if (const auto position = head->getPosition())
             if (position->getIsPlaying() || position->getIsRecording())
-                return (float) position->getTimeInSeconds().orFallback (0.0);
+            {
+                const double seconds = position->getTimeInSeconds().orFallback (0.0);
+                if (std::isfinite (seconds))
+                    return (float) seconds;
+            }
 
-    return (float) ((double) (juce::Time::getMillisecondCounter() - clockOrigin) * 0.001);
+    juce::uint32 elapsed = millisecondClock() - clockOrigin;
+    if (elapsed >= clockRebaseAfterMs && heldNotesTotal == 0)
+    {
+        // Whole seconds, so that the engine's times near the present move exactly.
+        const juce::uint32 seconds = elapsed / 1000;
+        clockOrigin += seconds * 1000;
+        elapsed -= seconds * 1000;
+        engine.shiftTimes ((float) seconds);
+    }
+    return (float) ((double) elapsed * 0.001);
+}
+
+float ZulpAudioProcessor::eventTime (int samplePosition) const
+{
+    return blockStartTime + (float) samplePosition / sampleRate;
+}
+
+// A note-off goes to the engine; All Notes Off and All Sound Off release every note the engine
+// was given on their channel and has not been told of since, key by key from the lowest, as
+// often as each was struck.
+void ZulpAudioProcessor::releaseBookkeeping (const juce::MidiMessageMetadata& event, float time)
+{
+    const auto note = classify (event.data, event.numBytes);
+    if (note.noteOff)
+    {
+        engine.releaseNote (time, note.channel - 1, note.note);
+        auto& held = heldNotes[note.channel - 1][note.note];
+        if (held > 0)
+        {
+            --held;
+            --heldNotesTotal;
+        }
+    }
+    else if (isAllNotesOff (event.data, event.numBytes))
+    {
+        releaseChannel (event.data[0] & 0x0f, time);
+    }
+}
+
+void ZulpAudioProcessor::releaseChannel (int channel0, float time)
+{
+    for (int key = 0; key < 128; ++key)
+    {
+        auto& held = heldNotes[channel0][key];
+        for (; held > 0; --held, --heldNotesTotal)
+            engine.releaseNote (time, channel0, key);
+    }
 }
 
 void ZulpAudioProcessor::handleEvent (const juce::MidiMessageMetadata& event)
 {
     const int p = event.samplePosition;
-    const float time = blockStartTime + (float) p / sampleRate;
+    const float time = eventTime (p);
     const auto note = classify (event.data, event.numBytes);
 
-    if (note.noteOff)
-        engine.releaseNote (time, note.channel - 1, note.note);
+    releaseBookkeeping (event, time);
 
     const int transmitter = parameters.rounded (Param::transmitternote);
     if (transmitter != engine.transmitterNote)
@@ -208,6 +303,12 @@ void ZulpAudioProcessor::handleEvent (const juce::MidiMessageMetadata& event)
     if (note.noteOn)
     {
         const int velocity = tuningVelocity (engine.process (time, note.channel, note.note, note.velocity));
+        auto& held = heldNotes[note.channel - 1][note.note];
+        if (held < std::numeric_limits<int32_t>::max())
+        {
+            ++held;
+            ++heldNotesTotal;
+        }
 
         const bool outOfRange = engine.outOfRange != 0;
         if (parameters.isOn (Param::keyswitch_section) != outOfRange)

@@ -27,6 +27,9 @@ public:
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void releaseResources() override {}
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    // While the host bypasses the plug-in: all MIDI passes unchanged and nothing is transmitted,
+    // but the releases are counted as in processBlock, so no note stays held in the engine.
+    void processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
 
     double getTailLengthSeconds() const override { return 0.0; }
     bool acceptsMidi() const override { return true; }
@@ -65,7 +68,18 @@ public:
     ZulpCode engine;
 
     float blockStartTime = 0.0f;
-    float sampleRate = 48000.0f;
+    float sampleRate = 48000.0f;   // the last valid rate the host prepared with
+
+    // The clock read while the transport is stopped: milliseconds on a counter that only ever
+    // moves forward (wrapping at 2^32). The system's counter unless a test sets its own, before
+    // the first block.
+    using MillisecondClock = juce::uint32 (*)();
+    void useMillisecondClock (MillisecondClock clock);
+
+    // Note-ons passed to the engine less the note-offs passed back, per channel and key (never
+    // below 0): what All Notes Off and All Sound Off release.
+    int32_t heldNotes[16][128] {};
+    int64_t heldNotesTotal = 0;
 
     juce::ApplicationProperties settings;
 
@@ -96,15 +110,21 @@ private:
 
     // The steps of one block.
     void copyParametersToEngine();
-    float blockTime() const;
+    void copyReleaseSettingsToEngine();
+    float blockTime();
+    float eventTime (int samplePosition) const;
     void handleEvent (const juce::MidiMessageMetadata& event);
+    void releaseBookkeeping (const juce::MidiMessageMetadata& event, float time);
+    void releaseChannel (int channel0, float time);
     void requestRefresh();
     void publishEngineFlags();
 
-    // The system clock while the transport is stopped counts from the instance's creation, so
-    // that its seconds keep millisecond resolution in 32-bit floats however long the computer
-    // has been running.
-    juce::uint32 clockOrigin = juce::Time::getMillisecondCounter();
+    // The clock while the transport is stopped counts seconds from an origin: the instance's
+    // creation, moved forward whenever the clock has run for a while and no note is held (the
+    // engine's stored times move with it), so that its 32-bit float seconds keep a resolution far
+    // below a millisecond however long the computer and the instance have been running.
+    MillisecondClock millisecondClock = &juce::Time::getMillisecondCounter;
+    juce::uint32 clockOrigin = millisecondClock();
 
     MidiOutputBuffer output;
 

@@ -3,6 +3,7 @@
 #include "BlockTestSupport.h"
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -224,6 +225,101 @@ TEST (BlockClock, EventTimesFollowTheHostWhilePlayingElseTheInstanceClock)
             EXPECT_LT (t, 60.0f);
         }
     }
+}
+
+TEST (BlockClock, ASampleRateThatIsNoRateKeepsTheLastValidOne)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    struct Case
+    {
+        const char* name;
+        std::vector<double> rates;   // prepared with, in order
+        float expected;
+    };
+    const Case cases[] {
+        { "0 before any valid rate", { 0.0 }, 48000.0f },
+        { "negative before any valid rate", { -44100.0 }, 48000.0f },
+        { "not a number before any valid rate", { nan }, 48000.0f },
+        { "infinite before any valid rate", { inf }, 48000.0f },
+        { "beyond a float", { 1.0e300 }, 48000.0f },
+        { "96 kHz", { 96000.0 }, 96000.0f },
+        { "96 kHz, then 0", { 96000.0, 0.0 }, 96000.0f },
+        { "96 kHz, then not a number", { 96000.0, nan }, 96000.0f },
+        { "96 kHz, then minus infinity", { 96000.0, -inf }, 96000.0f },
+        { "96 kHz, then 44.1 kHz", { 96000.0, 44100.0 }, 44100.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        PreparedProcessor p;
+        FixedPlayHead head;
+        head.seconds = 2.5;
+        p.processor.setPlayHead (&head);
+        for (double rate : c.rates)
+            p.processor.prepareToPlay (rate, testBlock);
+
+        p.run ({ noteOff (480, 1, 60) });
+        EXPECT_EQ (p.processor.engine.lastAllReleasedTime, 2.5f + 480.0f / c.expected);
+    }
+}
+
+namespace
+{
+juce::uint32 testClockNow = 0;
+juce::uint32 testClock() { return testClockNow; }
+} // namespace
+
+TEST (BlockClock, AHostTimeThatIsNoNumberCountsAsAStoppedTransport)
+{
+    const double times[] { std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                           -std::numeric_limits<double>::infinity() };
+    for (double seconds : times)
+    {
+        SCOPED_TRACE (seconds);
+        PreparedProcessor p;
+        testClockNow = 1000000;
+        p.processor.useMillisecondClock (testClock);
+        FixedPlayHead head;
+        head.seconds = seconds;
+        p.processor.setPlayHead (&head);
+
+        testClockNow += 2500;
+        p.run ({ noteOff (480, 1, 60) });
+        EXPECT_EQ (p.processor.engine.lastAllReleasedTime, 2.5f + 480.0f / 48000.0f);
+    }
+}
+
+TEST (BlockClock, TheStoppedClockResolvesMillisecondsAfterWeeks)
+{
+    PreparedProcessor p;
+    testClockNow = 0xffffffffu - 5000;   // the system's counter wraps on the way
+    p.processor.useMillisecondClock (testClock);
+
+    // Three weeks of a note now and then, and of long silences.
+    constexpr juce::uint32 hour = 3600 * 1000;
+    for (int h = 0; h < 21 * 24; ++h)
+    {
+        testClockNow += hour + 7;
+        p.run ({ noteOn (0, 1, 60, 90) });
+        testClockNow += 250;
+        p.run ({ noteOff (0, 1, 60) });
+    }
+    EXPECT_LT (p.processor.blockStartTime, 3601.0f);
+
+    // A note held for two hours (its release is stamped to the half millisecond), another struck
+    // a millisecond after the release, a third a millisecond later.
+    const auto& engine = p.processor.engine;
+    p.run ({ noteOn (0, 1, 60, 90) });
+    testClockNow += 2 * hour;
+    p.run ({ noteOff (0, 1, 60) });
+    const float released = engine.lastAllReleasedTime;
+    testClockNow += 1;
+    p.run ({ noteOn (0, 1, 62, 90) });
+    EXPECT_NEAR (engine.noteOnTime[62] - engine.lastAllReleasedTime, 0.001f, 2.5e-4f) << released;
+    testClockNow += 1;
+    p.run ({ noteOn (0, 1, 64, 90) });
+    EXPECT_NEAR (engine.noteOnTime[64] - engine.noteOnTime[62], 0.001f, 1.0e-5f);
 }
 
 TEST (BlockOutput, ANewTransmitterNoteReachesTheReleaseOnlyAtTheNextEvent)

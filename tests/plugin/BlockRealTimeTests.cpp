@@ -72,15 +72,23 @@ TEST (BlockRealTime, NoAllocationOrLockForTheFullestBlocks)
         Events in;
         bool modesMayChange;
         int outputEvents = -1;   // where the count is plain
+        bool bypassed = false;   // by the host
     };
     const auto full = denseBlock (MidiOutputBuffer::maxEventsPerBlock, false);
     const auto mixed = denseBlock (MidiOutputBuffer::maxEventsPerBlock, true);
+    Events allNotesOff;
+    for (int channel = 1; channel <= 16; ++channel)
+        allNotesOff.push_back (controller (channel, channel, 123, 0));
     const Events keyswitches { noteOn (0, 1, 90, 100), noteOn (1, 1, 94, 100), noteOn (2, 1, 90, 100),
                                noteOn (3, 1, 60, 90), noteOn (3, 1, 64, 90), noteOn (3, 1, 67, 90) };
 
     const Block blocks[] {
         { "2048 note-ons, the first events after construction", { { Param::automodeactive, 0 } }, full, false, 64 + 2 * 2048 },
         { "their 2048 note-offs", {}, releasesOf (full), false, 0 },
+        { "2048 note-ons again", {}, full, false, 2 * 2048 },
+        { "their note-offs while the host bypasses the plug-in", {}, releasesOf (full), false, 2048, true },
+        { "2048 note-ons once more", {}, full, false, 2 * 2048 },
+        { "All Notes Off on every channel instead of their note-offs", {}, allNotesOff, false, 16 },
         { "2048 note-ons with pass-through", { { Param::midibypassonoff, 0 } }, full, false, 3 * 2048 },
         { "2048 notes, controllers, pitch bends and system exclusive", {}, mixed, false },
         { "stretch changes and the neutral broadcast", { { Param::stretchvalue, 4 }, { Param::stretchactive, 1 },
@@ -101,7 +109,10 @@ TEST (BlockRealTime, NoAllocationOrLockForTheFullestBlocks)
 
         {
             const Measured measured;
-            p.processor.processBlock (p.audio, p.midi);
+            if (block.bypassed)
+                p.processor.processBlockBypassed (p.audio, p.midi);
+            else
+                p.processor.processBlock (p.audio, p.midi);
         }
         EXPECT_EQ (allocations.load(), 0);
         if (! block.modesMayChange)

@@ -1,7 +1,7 @@
-// processBlock in a real-time context under clang's RealtimeSanitizer: once prepared, no block
-// may allocate, free, lock or make a blocking system call. The sanitizer stops the program with a
-// report at the first such call; the expectations only show that each block took the path it is
-// named after. One lock is known and exempted where it is taken: a parameter written back (a mode
+// processBlock, and the path a host takes while it bypasses the plug-in, in a real-time context
+// under clang's RealtimeSanitizer: once prepared, no block may allocate, free, lock or make a
+// blocking system call. The sanitizer stops the program with a report at the first such call;
+// the expectations only show that each block took the path it is named after. One lock is known and exempted where it is taken: a parameter written back (a mode
 // change, the out-of-range indicator) is announced through the framework's listener lock (see
 // ParameterSet::write); BlockRealTime in the processor tests shows that other blocks take none.
 #include "../JuceTestEnvironment.h"
@@ -20,6 +20,12 @@ void processInRealTime (ZulpAudioProcessor& processor, juce::AudioBuffer<float>&
                         juce::MidiBuffer& midi) [[clang::nonblocking]]
 {
     processor.processBlock (audio, midi);
+}
+
+void bypassInRealTime (ZulpAudioProcessor& processor, juce::AudioBuffer<float>& audio,
+                       juce::MidiBuffer& midi) [[clang::nonblocking]]
+{
+    processor.processBlockBypassed (audio, midi);
 }
 
 int countOf (const Events& events, int status, int note, int velocity)
@@ -56,12 +62,16 @@ TEST (ProcessBlockInRealTime, RealisticAndFullestBlocks)
         Transport transport;
         Events in;
         std::function<void (const ZulpAudioProcessor&, const Events& out)> shows;
+        bool bypassed = false;   // by the host
     };
 
     constexpr int transmitter = 127;
     constexpr int noteOnChannel1 = 0x90;
     const auto full = denseBlock (MidiOutputBuffer::maxEventsPerBlock, false);
     const auto mixed = denseBlock (MidiOutputBuffer::maxEventsPerBlock, true);
+    Events allNotesOff;
+    for (int channel = 1; channel <= 16; ++channel)
+        allNotesOff.push_back (controller (channel, channel, 123, 0));
 
     const Block blocks[] {
         { "the first block after construction, on the millisecond clock: stretch broadcasts", {}, none,
@@ -76,6 +86,11 @@ TEST (ProcessBlockInRealTime, RealisticAndFullestBlocks)
         { "their 2048 note-offs", {}, playing, releasesOf (full), {} },
         { "2048 note-ons passed on", { { Param::midibypassonoff, 0 } }, playing, full,
           [] (auto&, auto& out) { EXPECT_EQ (out.size(), 3u * 2048); } },
+        { "their note-offs while the host bypasses the plug-in", {}, stopped, releasesOf (full),
+          [] (auto& p, auto& out) { EXPECT_EQ (out.size(), 2048u); EXPECT_EQ (p.engine.heldNoteCount, 0); }, true },
+        { "2048 note-ons again", {}, playing, full, {} },
+        { "All Notes Off on every channel instead of their note-offs", {}, playing, allNotesOff,
+          [] (auto& p, auto& out) { EXPECT_EQ (out.size(), 16u); EXPECT_EQ (p.engine.heldNoteCount, 0); } },
         { "2048 notes, controllers, pitch bends and system exclusive, stretch changed",
           { { Param::stretchvalue, 4 }, { Param::stretchactive, 1 } }, playing, mixed,
           [] (auto&, auto& out) { EXPECT_EQ (countOf (out, noteOnChannel1, transmitter, 4), 1); } },
@@ -105,7 +120,10 @@ TEST (ProcessBlockInRealTime, RealisticAndFullestBlocks)
         p.processor.setPlayHead (block.transport == none ? nullptr : &head);
         fill (p.midi, block.in);
 
-        processInRealTime (p.processor, p.audio, p.midi);
+        if (block.bypassed)
+            bypassInRealTime (p.processor, p.audio, p.midi);
+        else
+            processInRealTime (p.processor, p.audio, p.midi);
 
         if (block.shows)
             block.shows (p.processor, read (p.midi));
