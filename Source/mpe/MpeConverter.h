@@ -1,0 +1,123 @@
+// The transmitter protocol turned into MPE: every note on a member channel of its own, preceded by
+// the pitch bend of its deviation, so that any MPE synth (or any multitimbral synth) plays it in
+// tune. Plain C++ without a framework; after construction it allocates nothing, takes no lock and
+// does no I/O, so a real-time MIDI callback can feed it.
+#pragma once
+
+#include <cstdint>
+
+namespace tonivar
+{
+// A short MIDI message: a status byte and up to two data bytes.
+struct MpeMessage
+{
+    std::uint8_t bytes[3] = { 0, 0, 0 };
+    std::uint8_t size = 0;
+};
+
+// A note that had to go to a member channel where another note was still sounding, because every
+// member channel was busy. The pitch bend sent for the new note retunes the older one as well,
+// unless their deviations are the same.
+struct MpeSharing
+{
+    int memberChannel = 0;       // 2 ... 16
+    int channel = 0, note = 0;   // the new note: its channel in the input (1 ... 16) and key
+    int cents = 0;
+    int sharedChannel = 0, sharedNote = 0;   // the oldest note already sounding there
+    int sharedCents = 0;                     // its deviation until now
+};
+
+struct MpeSettings
+{
+    int memberChannels = 15;   // 1 ... 15: MIDI channels 2 ... 16
+    int transmitterNote = 127;
+};
+
+// Fed the MIDI stream behind the plug-in in order (its output with the notes passed on), it gives
+// for each message the messages of an MPE lower zone: manager channel 1, member channels 2 ... N+1.
+//   - A transmitter message (a note-on of the transmitter note with velocity v) on channel c sets
+//     the deviation of the next note-on on c to v - 63 cents (v = 8 ... 127). Velocity 47 marks a
+//     keyswitch note, which keeps 0 cents; velocities 1 ... 7 (stretch) and the closing velocity-0
+//     half are consumed. A note-on without a message before it keeps 0 cents.
+//   - A note-on goes to the free member channel released longest ago, preceded by the pitch bend of
+//     its deviation. When every member channel is busy it shares one, preferring a channel whose
+//     notes have the same deviation, else the channel of the oldest sounding note; the sharing is
+//     reported in the output.
+//   - A note-off goes to the member channel of the note it ends (the earliest held note of that
+//     channel and key); polyphonic aftertouch follows its note.
+//   - Controllers, program changes, channel pressure and pitch bend apply to the whole instrument:
+//     they go to the manager channel. All Sound Off and All Notes Off (controllers 120 and 123) go
+//     to the manager channel and every member channel, and end the bookkeeping of every note.
+class MpeConverter
+{
+public:
+    static constexpr int maxMemberChannels = 15;
+    static constexpr int bendRangeSemitones = 2;   // the pitch-bend sensitivity set on every channel
+    static constexpr int maxHeldNotes = 512;       // beyond, the oldest note is ended to make room
+    static constexpr int maxOutput = 1 + maxMemberChannels;   // messages out for one message in
+    static constexpr int maxSetupMessages = 5 + 6 * (1 + maxMemberChannels);
+
+    struct Output
+    {
+        MpeMessage messages[maxOutput];
+        int count = 0;
+        bool passOn = false;         // not a channel message: pass the input on unchanged
+        bool shared = false;         // the note-on had to share a member channel (see sharing)
+        MpeSharing sharing;
+        bool cut = false;            // a note was ended early to make room (see sharing)
+    };
+
+    explicit MpeConverter (const MpeSettings& settings = {});
+
+    // All notes forgotten, no deviations pending, every member channel free.
+    void reset();
+
+    // The start of the zone: the MPE configuration message (registered parameter 6) on the manager
+    // channel, then the pitch-bend sensitivity (registered parameter 0, bendRangeSemitones) on the
+    // manager channel and on every member channel, each closed with the null parameter number.
+    // Writes at most maxSetupMessages messages and returns their count.
+    int setupMessages (MpeMessage* out, int capacity) const;
+
+    // One message of the stream, in order.
+    Output process (const std::uint8_t* bytes, int size);
+
+    // The 14-bit pitch-bend value (8192 in the middle) for a deviation in cents, within the
+    // sensitivity of bendRangeSemitones: 40.96 steps a cent, so at most 0.013 cents off.
+    static int pitchBendFor (double cents);
+    static double centsOfPitchBend (int bend);
+
+    int memberChannels() const { return members; }
+
+private:
+    struct Member
+    {
+        int cents = 0;                 // the deviation its pitch bend gives
+        int held = 0;                  // notes sounding on it
+        std::uint64_t releasedAt = 0;  // when its last note ended (0: never used)
+    };
+    struct HeldNote
+    {
+        bool used = false;
+        std::uint8_t channel = 0, note = 0, member = 0;   // input channel 0 ... 15, member 0 ... 14
+        int cents = 0;
+        std::uint64_t startedAt = 0;
+    };
+
+    void noteOn (int channel, int note, int velocity, Output& out);
+    void noteOff (const std::uint8_t* bytes, Output& out);
+    int chooseMember (int channel, int note, int cents, Output& out);
+    HeldNote* findHeld (int channel, int note);
+    HeldNote* oldestHeld (int member, int avoidNote);
+    void endHeld (HeldNote& h);
+
+    static void add (Output& out, std::uint8_t status, std::uint8_t a, std::uint8_t b, std::uint8_t size = 3);
+
+    int members;
+    int transmitterNote;
+    int pendingCents[16];
+    bool pendingKeyswitch[16];
+    Member member[maxMemberChannels];
+    HeldNote held[maxHeldNotes];
+    std::uint64_t clock = 0;   // counts note-ons and releases
+};
+} // namespace tonivar
