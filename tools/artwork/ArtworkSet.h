@@ -1,0 +1,18 @@
+// The 32 images of the window, in the order they are embedded, each with its file name and frame count.
+#pragma once
+
+#include "ArtworkStyle.h"
+
+#include <vector>
+
+namespace Artwork
+{
+    struct Strip
+    {
+        juce::String fileName;
+        int frameCount;
+        juce::Image image;
+    };
+
+    std::vector<Strip> drawAllStrips (const Fonts&);
+}

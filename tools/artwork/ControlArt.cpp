@@ -1,0 +1,149 @@
+// The 199-frame strips: the reset-time knob and the two faders.
+#include "ControlArt.h"
+
+#include <cmath>
+
+namespace Artwork
+{
+namespace
+{
+    // Pointer angle clockwise from twelve o'clock: seven o'clock at frame 0, five o'clock at the last.
+    float knobAngle (int frame) { return juce::degreesToRadians (-150.0f + 300.0f * (float) frame / (float) (positionFrames - 1)); }
+
+    struct Fader
+    {
+        int width;
+        float trackX;         // centre line of the slot
+        float capWidth, capHeight;
+        float travelTop, travelBottom;  // cap centre at the last and first frame
+        float scaleLeft, scaleRight;    // scale marks span
+    };
+
+    void drawFaderFrame (juce::Graphics& g, const Fader& f, float top, int frame)
+    {
+        const auto frameHeight = 77.0f;
+
+        // Scale marks: eleven steps, longer at the ends and the middle.
+        for (int step = 0; step <= 10; ++step)
+        {
+            const auto y = top + f.travelBottom + (f.travelTop - f.travelBottom) * (float) step / 10.0f;
+            const auto major = step == 0 || step == 5 || step == 10;
+            const auto length = (f.scaleRight - f.scaleLeft) * (major ? 1.0f : 0.6f);
+            g.setColour (Palette::engravingShade);
+            g.fillRect (juce::Rectangle<float> (f.scaleLeft, y, length, 1.0f).translated (0.0f, 1.0f));
+            g.setColour (major ? Palette::legend : Palette::legendDim);
+            g.fillRect (juce::Rectangle<float> (f.scaleLeft, y - 0.5f, length, major ? 1.5f : 1.0f));
+        }
+
+        // The slot the cap runs in.
+        const auto slot = juce::Rectangle<float> (f.trackX - 2.5f, top + 4.0f, 5.0f, frameHeight - 8.0f);
+        g.setColour (juce::Colour (0xff070303));
+        g.fillRoundedRectangle (slot, 2.5f);
+        g.setColour (juce::Colours::white.withAlpha (0.18f));
+        g.fillRect (slot.withTop (slot.getBottom() - 1.0f).reduced (1.0f, 0.0f).translated (0.0f, 1.0f));
+
+        // The cap, rising from the bottom (first frame) to the top (last frame).
+        const auto proportion = (float) frame / (float) (positionFrames - 1);
+        const auto capY = top + f.travelBottom + (f.travelTop - f.travelBottom) * proportion;
+        const auto cap = juce::Rectangle<float> (f.capWidth, f.capHeight).withCentre ({ f.trackX, capY });
+
+        g.setColour (juce::Colours::black.withAlpha (0.45f));
+        g.fillRoundedRectangle (cap.translated (1.0f, 2.0f), 2.0f);
+        juce::ColourGradient body (juce::Colour (0xff5a5654), 0.0f, cap.getY(), juce::Colour (0xff1c1a19), 0.0f, cap.getBottom(), false);
+        body.addColour (0.45, juce::Colour (0xff3a3736));
+        body.addColour (0.55, juce::Colour (0xff121110));
+        g.setGradientFill (body);
+        g.fillRoundedRectangle (cap, 2.0f);
+        g.setColour (juce::Colours::white.withAlpha (0.35f));
+        g.drawRoundedRectangle (cap.reduced (0.5f), 2.0f, 0.8f);
+
+        // Grip grooves and the white index line at the cap's centre.
+        g.setColour (juce::Colours::black.withAlpha (0.6f));
+        for (float dy : { -3.0f, 3.0f })
+            g.fillRect (juce::Rectangle<float> (cap.getX() + 2.0f, capY + dy - 0.5f, cap.getWidth() - 4.0f, 1.0f));
+        g.setColour (juce::Colours::white);
+        g.fillRect (juce::Rectangle<float> (cap.getX() + 1.5f, capY - 0.75f, cap.getWidth() - 3.0f, 1.5f));
+    }
+
+    juce::Image drawFader (const Fader& fader)
+    {
+        auto image = transparentImage (fader.width, 77 * positionFrames);
+        juce::Graphics g (image);
+
+        for (int frame = 0; frame < positionFrames; ++frame)
+        {
+            juce::Graphics::ScopedSaveState state (g);
+            g.reduceClipRegion (0, frame * 77, fader.width, 77);
+            drawFaderFrame (g, fader, (float) (frame * 77), frame);
+        }
+
+        return image;
+    }
+}
+
+juce::Image drawResetKnob()
+{
+    constexpr int size = 45;
+    auto image = transparentImage (size, size * positionFrames);
+    juce::Graphics g (image);
+
+    for (int frame = 0; frame < positionFrames; ++frame)
+    {
+        juce::Graphics::ScopedSaveState state (g);
+        const auto top = (float) (frame * size);
+        g.reduceClipRegion (0, frame * size, size, size);
+
+        const juce::Point<float> centre { 22.5f, top + 22.5f };
+        const auto angle = knobAngle (frame);
+        const auto rotation = juce::AffineTransform::rotation (angle, centre.x, centre.y);
+
+        // Drop shadow and the knurled skirt, whose grip notches turn with the knob.
+        g.setColour (juce::Colours::black.withAlpha (0.5f));
+        g.fillEllipse (juce::Rectangle<float> (40.0f, 40.0f).withCentre (centre.translated (1.0f, 1.8f)));
+        g.setColour (juce::Colour (0xff151312));
+        g.fillEllipse (juce::Rectangle<float> (40.0f, 40.0f).withCentre (centre));
+
+        for (int notch = 0; notch < 36; ++notch)
+        {
+            juce::Path tick;
+            tick.addRectangle (centre.x - 0.6f, centre.y - 19.5f, 1.2f, 3.0f);
+            g.setColour (juce::Colour (0xff3b3735));
+            g.fillPath (tick, juce::AffineTransform::rotation (juce::MathConstants<float>::twoPi * (float) notch / 36.0f, centre.x, centre.y)
+                                  .followedBy (juce::AffineTransform::rotation (angle, centre.x, centre.y)));
+        }
+
+        // Brushed metal cap, lit from the upper left; the light stays put while the knob turns.
+        const auto capArea = juce::Rectangle<float> (30.0f, 30.0f).withCentre (centre);
+        juce::ColourGradient metal (Palette::metalLight, centre.translated (-9.0f, -11.0f), Palette::metalDark, centre.translated (10.0f, 12.0f), false);
+        g.setGradientFill (metal);
+        g.fillEllipse (capArea);
+        for (int ring = 0; ring < 6; ++ring)
+        {
+            g.setColour (juce::Colours::white.withAlpha (ring % 2 == 0 ? 0.10f : 0.0f).overlaidWith (juce::Colours::black.withAlpha (ring % 2 == 1 ? 0.06f : 0.0f)));
+            g.drawEllipse (capArea.reduced (2.0f + (float) ring * 2.2f), 0.8f);
+        }
+        g.setColour (juce::Colours::black.withAlpha (0.6f));
+        g.drawEllipse (capArea, 1.0f);
+
+        // The pointer: a cream line from near the centre to the rim.
+        juce::Path pointer;
+        pointer.addRoundedRectangle (centre.x - 1.4f, centre.y - 18.5f, 2.8f, 12.0f, 1.2f);
+        g.setColour (juce::Colours::black.withAlpha (0.5f));
+        g.fillPath (pointer, rotation.translated (0.6f, 0.8f));
+        g.setColour (Palette::legend);
+        g.fillPath (pointer, rotation);
+    }
+
+    return image;
+}
+
+juce::Image drawThinFader()
+{
+    return drawFader ({ 32, 14.0f, 20.0f, 11.0f, 7.0f, 70.0f, 25.0f, 31.0f });
+}
+
+juce::Image drawWideFader()
+{
+    return drawFader ({ 75, 17.0f, 28.0f, 11.0f, 7.0f, 70.0f, 33.0f, 40.0f });
+}
+}
