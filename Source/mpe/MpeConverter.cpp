@@ -185,6 +185,10 @@ void MpeConverter::noteOn (int channel, int note, int velocity, Output& out)
     add (out, (std::uint8_t) (pitchBendStatus | memberNibble (m)), (std::uint8_t) (bend & 0x7F), (std::uint8_t) (bend >> 7));
     add (out, (std::uint8_t) (noteOnStatus | memberNibble (m)), (std::uint8_t) note, (std::uint8_t) velocity);
 
+    // Notes already sounding on the channel now sound at this deviation too.
+    for (auto& h : held)
+        if (h.used && h.member == m)
+            h.cents = cents;
     *slot = HeldNote { true, (std::uint8_t) channel, (std::uint8_t) note, (std::uint8_t) m, cents, ++clock };
     ++member[m].held;
     member[m].cents = cents;

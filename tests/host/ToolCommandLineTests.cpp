@@ -272,6 +272,114 @@ TEST_F (ToolRun, BadInputStopsWithOneLineAndWritesNothing)
     }
 }
 
+// The MPE file read back with the framework's reader, as a synth plays it: the zone and the bend
+// range at the start; every note-on sounds at the deviation the table gives its note (0 for
+// keyswitches and untuned notes) within 0.1 cent; no two sounding notes with different deviations
+// share a member channel, beyond the sharings the summary names; every note-off ends a note.
+TEST_F (ToolRun, MpeFilePlaysEveryNoteAtItsDeviation)
+{
+    // Twenty notes at once on two channels: more than the fifteen member channels.
+    const auto cluster = scratch.getChildFile ("cluster.mid");
+    {
+        juce::MidiMessageSequence track;
+        for (int i = 0; i < 20; ++i)
+        {
+            track.addEvent (juce::MidiMessage::noteOn (1 + i % 2, 40 + 2 * i, (juce::uint8) 90), 10.0 * i);
+            track.addEvent (juce::MidiMessage::noteOff (1 + i % 2, 40 + 2 * i), 960.0);
+        }
+        track.updateMatchedPairs();
+        juce::MidiFile f;
+        f.setTicksPerQuarterNote (480);
+        f.addTrack (track);
+        juce::FileOutputStream out (cluster);
+        ASSERT_TRUE (out.openedOk() && f.writeTo (out));
+    }
+
+    const struct
+    {
+        juce::File input;
+        int members;
+        bool sharing;
+    } cases[] = {
+        { example ("chorale.mid"), 8, false },
+        { example ("keyswitches.mid"), 8, false },
+        { cluster, 15, true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.input.getFileName());
+        const auto mpeFile = scratch.getChildFile (c.input.getFileNameWithoutExtension() + "-mpe.mid");
+        const auto run = runTool ({ "render", c.input.getFullPathName(), "--bundle", env ("TONIVAR_BUNDLE"), "--mpe",
+                                    mpeFile.getFullPathName() }, scratch);
+        ASSERT_EQ (run.status, 0) << run.err;
+        EXPECT_TRUE (run.out.contains ("MPE: lower zone, " + juce::String (c.members) + " member channels")) << run.out;
+        const int reported = run.out.fromFirstOccurrenceOf ("notes found every member channel busy:", false, false)
+                                 .upToFirstOccurrenceOf ("\nwrote", false, false).trim().isEmpty()
+                               ? 0
+                               : juce::StringArray::fromLines (run.out.fromFirstOccurrenceOf ("busy:\n", false, false)
+                                                                   .upToFirstOccurrenceOf ("\nwrote", false, false).trim()).size();
+        EXPECT_EQ (reported > 0, c.sharing) << run.out;
+
+        std::vector<int> expected;   // the cents of each note-on of the input, from the table
+        for (const auto& row : tableRows (run.out.upToFirstOccurrenceOf ("\n\n", false, false)))
+            expected.push_back (row.verdict.containsOnly ("+-0123456789") ? row.verdict.getIntValue() : 0);
+
+        const auto mpe = readMerged (mpeFile);
+        int bend[17], rangeSet[17] = {}, rpn[17] = {}, zone = -1;
+        std::fill (std::begin (bend), std::end (bend), 8192);
+        std::vector<std::pair<int, double>> sounding[17];   // key, cents
+        std::vector<double> played;
+        int sharedWithOther = 0, unmatched = 0, firstNote = -1;
+        for (int i = 0; i < mpe.getNumEvents(); ++i)
+        {
+            const auto& m = mpe.getEventPointer (i)->message;
+            const int ch = m.getChannel();
+            const double cents = (bend[ch] - 8192) * 200.0 / 8192.0;
+            if (m.isController())
+            {
+                if (m.getControllerNumber() == 100)
+                    rpn[ch] = m.getControllerValue();
+                if (m.getControllerNumber() == 6 && rpn[ch] == 6 && ch == 1)
+                    zone = m.getControllerValue();
+                if (m.getControllerNumber() == 6 && rpn[ch] == 0)
+                    rangeSet[ch] = m.getControllerValue();
+            }
+            else if (m.isPitchWheel())
+                bend[ch] = m.getPitchWheelValue();
+            else if (m.isNoteOn())
+            {
+                if (firstNote < 0)
+                    firstNote = i;
+                EXPECT_GT (ch, 1) << "a note on the manager channel";
+                for (const auto& [key, other] : sounding[ch])
+                    if (std::abs (other - cents) > 0.1)
+                        ++sharedWithOther;
+                sounding[ch].push_back ({ m.getNoteNumber(), cents });
+                played.push_back (cents);
+            }
+            else if (m.isNoteOff())
+            {
+                auto& s = sounding[ch];
+                auto it = std::find_if (s.begin(), s.end(), [&] (const auto& n) { return n.first == m.getNoteNumber(); });
+                if (it == s.end())
+                    ++unmatched;
+                else
+                    s.erase (it);
+            }
+        }
+        EXPECT_EQ (zone, c.members);
+        for (int ch = 1; ch <= c.members + 1; ++ch)
+            EXPECT_EQ (rangeSet[ch], 2) << "channel " << ch;
+        ASSERT_EQ (played.size(), expected.size());
+        for (std::size_t n = 0; n < played.size(); ++n)
+            EXPECT_NEAR (played[n], expected[n], 0.1) << "note " << n;
+        EXPECT_LE (sharedWithOther, reported);
+        EXPECT_EQ (unmatched, 0);
+        for (const auto& s : sounding)
+            EXPECT_TRUE (s.empty());
+    }
+}
+
 // Outputs replace their targets only together: when the last of them cannot be written, the
 // files of an earlier run stay exactly as they were, and no temporary file is left behind.
 TEST_F (ToolRun, AFailedWriteLeavesEarlierOutputsAsTheyWere)

@@ -7,6 +7,7 @@
 #include "Instrument.h"
 #include "Limits.h"
 #include "MidiFile.h"
+#include "MpeExport.h"
 #include "NoteTable.h"
 #include "OutputFiles.h"
 #include "PianoRoll.h"
@@ -20,7 +21,7 @@
 namespace
 {
 const char* const renderUsage =
-    "usage: tonivar render INPUT.mid [--out DIR] [--midi FILE.mid] [--wav FILE.wav] [--plot FILE.svg]\n"
+    "usage: tonivar render INPUT.mid [--out DIR] [--midi FILE.mid] [--mpe FILE.mid] [--wav FILE.wav] [--plot FILE.svg]\n"
     "                      [--param ID=VALUE]... [--load-state FILE] [--save-state FILE]\n"
     "                      [--rate HZ] [--block SAMPLES] [--bundle PATH]\n"
     "\n"
@@ -29,6 +30,9 @@ const char* const renderUsage =
     "\n"
     "  --out DIR          write all of: DIR/NAME-tuned.mid, DIR/NAME-tuned.wav, DIR/NAME-equal.wav, DIR/NAME.svg\n"
     "  --midi FILE.mid    the plug-in's output as a MIDI file (transmitter messages and what passed)\n"
+    "  --mpe FILE.mid     the music in MPE form: every note on a channel of its own with the pitch bend\n"
+    "                     of its deviation, for MPE synths and multitimbral synths (lower zone,\n"
+    "                     manager channel 1, pitch-bend range 2 semitones on every channel)\n"
     "  --wav FILE.wav     the music played by a built-in instrument in this tuning, and beside it\n"
     "                     FILE-equal.wav in equal temperament (24-bit stereo)\n"
     "  --plot FILE.svg    a piano roll coloured by each note's deviation\n"
@@ -44,7 +48,7 @@ const char* const renderUsage =
 struct RenderOptions
 {
     juce::File input;
-    juce::File midiOut, wavOut, plotOut, stateIn, stateOut;
+    juce::File midiOut, mpeOut, wavOut, plotOut, stateIn, stateOut;
     juce::File bundle = defaultBundlePath();
     juce::StringPairArray parameters;
     juce::StringArray parameterOrder;
@@ -78,6 +82,8 @@ RenderOptions parseRender (const juce::StringArray& args)
             outFolder = fileArgument (value());
         else if (a == "--midi")
             o.midiOut = fileArgument (value());
+        else if (a == "--mpe")
+            o.mpeOut = fileArgument (value());
         else if (a == "--wav")
             o.wavOut = fileArgument (value());
         else if (a == "--plot")
@@ -250,7 +256,7 @@ int runRender (const juce::StringArray& args)
     if (! tonivar::readMidiFile (bytesOf (data), file, error, limits.maxEvents) || ! tonivar::checkLimits (file, limits, error))
         fail (o.input.getFileName() + ": " + juce::String (error));
 
-    for (const auto& target : { o.midiOut, o.wavOut, o.plotOut, o.stateOut })
+    for (const auto& target : { o.midiOut, o.mpeOut, o.wavOut, o.plotOut, o.stateOut })
         if (target != juce::File() && target.getParentDirectory().existsAsFile())
             fail ("cannot write " + target.getFullPathName() + ": its folder is a file");
 
@@ -305,8 +311,20 @@ int runRender (const juce::StringArray& args)
                                      [&] (double f) { progress.update ("rendering", f); });
     }
 
+    // The tempo map, time and key signatures and markers, for the MIDI files written.
+    std::vector<tonivar::MidiEvent> meta;
+    for (const auto& e : file.events)
+        if (e.isMeta && (e.metaType == 0x51 || e.metaType == 0x58 || e.metaType == 0x59 || e.metaType == 0x06))
+            meta.push_back (e);
+    tonivar::MpeExport mpe;
+    if (o.mpeOut != juce::File())
+        mpe = tonivar::exportMpe (rendering.withNotes, meta, settings.transmitterNote);
+
     std::cout << tonivar::formatTable (rendering.notes, context) << "\n"
-              << tonivar::formatSummary (tonivar::summarise (rendering.notes, context)) << std::flush;
+              << tonivar::formatSummary (tonivar::summarise (rendering.notes, context));
+    if (o.mpeOut != juce::File())
+        std::cout << tonivar::formatMpeSummary (mpe, file.tempo);
+    std::cout << std::flush;
 
     // The outputs: each is written and flushed beside its target first; only when all are
     // complete do they take their targets' places.
@@ -319,14 +337,13 @@ int runRender (const juce::StringArray& args)
     };
     if (o.midiOut != juce::File())
     {
-        std::vector<tonivar::MidiEvent> track;
-        for (const auto& e : file.events)   // the tempo map, time and key signatures, markers
-            if (e.isMeta && (e.metaType == 0x51 || e.metaType == 0x58 || e.metaType == 0x59 || e.metaType == 0x06))
-                track.push_back (e);
+        auto track = meta;
         track.insert (track.end(), rendering.output.begin(), rendering.output.end());
         std::stable_sort (track.begin(), track.end(), [] (const auto& a, const auto& b) { return a.tick < b.tick; });
         stage (o.midiOut, tonivar::writeMidiFile (0, file.division, { track }));
     }
+    if (o.mpeOut != juce::File())
+        stage (o.mpeOut, tonivar::writeMidiFile (0, file.division, { mpe.events }));
     if (o.wavOut != juce::File())
         stageRecordings (rendering.instrumentInput, file.tempo, settings.transmitterNote, (int) o.sampleRate, o.wavOut, staged);
     if (o.plotOut != juce::File())
@@ -355,6 +372,6 @@ int runRender (const juce::StringArray& args)
 
 Command renderCommand()
 {
-    return { "render", "play a MIDI file through the plug-in: the tuning of every note, a tuned MIDI file, WAV, SVG",
+    return { "render", "play a MIDI file through the plug-in: the tuning of every note; tuned MIDI, MPE, WAV and SVG files",
              renderUsage, runRender };
 }

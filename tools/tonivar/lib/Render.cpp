@@ -262,6 +262,7 @@ Rendering render (const MidiFile& file, const RenderSettings& settings, BlockPro
         for (const auto& c : caused[i])
         {
             emit (result.output, e.tick, c.bytes);
+            emit (result.withNotes, e.tick, c.bytes);
             // A keyswitch note's own tuning message retunes nothing an instrument plays.
             const bool ownTuning = control && e.isNoteOn() && c.bytes.size() >= 3 && (c.bytes[0] & 0xF0) == 0x90
                                 && c.bytes[1] == transmitter && (c.bytes[0] & 0x0F) == (e.bytes[0] & 0x0F);
@@ -269,17 +270,23 @@ Rendering render (const MidiFile& file, const RenderSettings& settings, BlockPro
                 emit (result.instrumentInput, e.tick, c.bytes);
         }
         // Notes the plug-in withholds reach the instrument directly, right after their tuning.
-        if (! e.isMeta && ! passed[i] && isNoteMessage (e.bytes) && ! control && e.bytes[1] != transmitter)
-            emit (result.instrumentInput, e.tick, e.bytes);
+        if (! e.isMeta && ! passed[i] && isNoteMessage (e.bytes) && e.bytes[1] != transmitter)
+        {
+            emit (result.withNotes, e.tick, e.bytes);
+            if (! control)
+                emit (result.instrumentInput, e.tick, e.bytes);
+        }
     }
     for (const auto& [tick, event] : untraced)
     {
         emit (result.output, tick, event.bytes);
         emit (result.instrumentInput, tick, event.bytes);
+        emit (result.withNotes, tick, event.bytes);
     }
     const auto byTick = [] (const MidiEvent& a, const MidiEvent& b) { return a.tick < b.tick; };
     std::stable_sort (result.output.begin(), result.output.end(), byTick);
     std::stable_sort (result.instrumentInput.begin(), result.instrumentInput.end(), byTick);
+    std::stable_sort (result.withNotes.begin(), result.withNotes.end(), byTick);
     return result;
 }
 } // namespace tonivar

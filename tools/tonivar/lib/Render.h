@@ -54,6 +54,7 @@ struct Rendering
     std::vector<MidiEvent> output;           // every output event at its time, in output order
     std::vector<NoteResult> notes;           // one per input note-on, in input order
     std::vector<MidiEvent> instrumentInput;  // what an instrument behind the plug-in receives
+    std::vector<MidiEvent> withNotes;        // the output with every note passed on, keyswitches too
     std::int64_t blocks = 0;
 };
 
