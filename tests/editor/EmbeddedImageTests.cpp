@@ -80,6 +80,11 @@ TEST (EmbeddedImages, EveryImageDecodesAtItsSizeUnderItsIdentifierAndFileName)
         EXPECT_EQ (size, r.size);
         EXPECT_STREQ (BinaryData::getNamedResourceOriginalFilename (r.identifier), r.fileName);
 
+        // The module carries the committed file as it is now, not an older drawing of it.
+        juce::MemoryBlock committed;
+        ASSERT_TRUE (juce::File (TONIVAR_SOURCE_TREE).getChildFile ("Resources").getChildFile (r.fileName).loadFileAsData (committed));
+        EXPECT_TRUE (committed == juce::MemoryBlock (r.data, (size_t) r.size));
+
         // An 8-bit RGBA PNG, not interlaced: the IHDR chunk right after the signature says so.
         ASSERT_GT (r.size, 33);
         EXPECT_EQ (juce::String (r.data + 12, 4), "IHDR");

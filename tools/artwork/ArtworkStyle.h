@@ -56,6 +56,16 @@ namespace Artwork
         g.drawText (text, area, justification, false);
     }
 
-    // A round indicator glass: dark when unlit, glowing in its colour when lit.
-    void drawLamp (juce::Graphics& g, juce::Point<float> centre, float radius, juce::Colour colour, bool lit);
+    // A round indicator glass: dark when unlit, glowing in its colour when lit; the glow reaches
+    // haloReach beyond the glass.
+    void drawLamp (juce::Graphics& g, juce::Point<float> centre, float radius, juce::Colour colour, bool lit, float haloReach);
+
+    // An engraved line: a cream hairline over a shadow.
+    inline void engravedLine (juce::Graphics& g, juce::Line<float> line, float alpha = 0.7f)
+    {
+        g.setColour (Palette::engravingShade);
+        g.drawLine (line.getStartX(), line.getStartY() + 1.0f, line.getEndX(), line.getEndY() + 1.0f, 1.0f);
+        g.setColour (Palette::legendDim.withAlpha (alpha));
+        g.drawLine (line, 1.0f);
+    }
 }

@@ -43,16 +43,16 @@ namespace
     }
 }
 
-void drawLamp (juce::Graphics& g, juce::Point<float> centre, float radius, juce::Colour colour, bool lit)
+void drawLamp (juce::Graphics& g, juce::Point<float> centre, float radius, juce::Colour colour, bool lit, float haloReach)
 {
     const auto glass = juce::Rectangle<float> (radius * 2.0f, radius * 2.0f).withCentre (centre);
 
     if (lit)
     {
         juce::ColourGradient halo (colour.withAlpha (0.55f), centre, colour.withAlpha (0.0f),
-                                   centre.translated (radius * 2.2f, 0.0f), true);
+                                   centre.translated (radius + haloReach, 0.0f), true);
         g.setGradientFill (halo);
-        g.fillEllipse (glass.expanded (radius * 1.2f));
+        g.fillEllipse (glass.expanded (haloReach));
     }
 
     g.setColour (juce::Colour (0xff050303));
@@ -85,7 +85,7 @@ juce::Image drawLabelledButton (const Fonts& fonts, const LabelledButton& button
         drawKeyCap (g, area, frame);
 
         if (frame != normalOff || button.lampInNormalOff)
-            drawLamp (g, { area.getX() + 8.5f, area.getCentreY() }, 3.5f, button.lampColour, button.lampLit[(size_t) frame]);
+            drawLamp (g, { area.getX() + 8.5f, area.getCentreY() }, 3.5f, button.lampColour, button.lampLit[(size_t) frame], 4.0f);
 
         const auto textColour = isOnFrame (frame) ? (isPressedFrame (frame) ? button.lampColour.brighter (0.4f) : juce::Colours::white)
                                                   : Palette::legendDim;
@@ -193,7 +193,7 @@ juce::Image drawPowerSwitch()
         g.fillEllipse (juce::Rectangle<float> (7.0f, 7.0f).withCentre (tip));
 
         // The red lamp below, lit while the plug-in is on.
-        drawLamp (g, { 20.0f, top + 34.0f }, 3.0f, Palette::lampRed, on && ! isPressedFrame (frame));
+        drawLamp (g, { 20.0f, top + 34.0f }, 3.0f, Palette::lampRed, on && ! isPressedFrame (frame), 2.5f);
     }
 
     return image;
@@ -210,7 +210,7 @@ juce::Image drawIndicatorLamp (juce::Colour colour)
     {
         juce::Graphics::ScopedSaveState state (g);
         g.reduceClipRegion (0, frame * size, size, size);
-        drawLamp (g, { 5.0f, (float) (frame * size) + 5.0f }, 3.6f, colour, frame == 2);
+        drawLamp (g, { 5.0f, (float) (frame * size) + 5.0f }, 3.4f, colour, frame == 2, 1.5f);
     }
 
     return image;

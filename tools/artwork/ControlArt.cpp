@@ -112,26 +112,30 @@ juce::Image drawResetKnob()
                                   .followedBy (juce::AffineTransform::rotation (angle, centre.x, centre.y)));
         }
 
-        // Brushed metal cap, lit from the upper left; the light stays put while the knob turns.
+        // A dark cap with a satin top, lit from the upper left; the light stays put while the knob turns.
         const auto capArea = juce::Rectangle<float> (30.0f, 30.0f).withCentre (centre);
-        juce::ColourGradient metal (Palette::metalLight, centre.translated (-9.0f, -11.0f), Palette::metalDark, centre.translated (10.0f, 12.0f), false);
-        g.setGradientFill (metal);
-        g.fillEllipse (capArea);
-        for (int ring = 0; ring < 6; ++ring)
-        {
-            g.setColour (juce::Colours::white.withAlpha (ring % 2 == 0 ? 0.10f : 0.0f).overlaidWith (juce::Colours::black.withAlpha (ring % 2 == 1 ? 0.06f : 0.0f)));
-            g.drawEllipse (capArea.reduced (2.0f + (float) ring * 2.2f), 0.8f);
-        }
         g.setColour (juce::Colours::black.withAlpha (0.6f));
-        g.drawEllipse (capArea, 1.0f);
+        g.fillEllipse (capArea.expanded (1.0f));
+        juce::ColourGradient rim (juce::Colour (0xffb8b4b0), centre.translated (-10.0f, -12.0f), juce::Colour (0xff242120), centre.translated (9.0f, 12.0f), false);
+        g.setGradientFill (rim);
+        g.fillEllipse (capArea);
+        juce::ColourGradient face (juce::Colour (0xff5b5755), centre.translated (-7.0f, -9.0f), juce::Colour (0xff161413), centre.translated (8.0f, 10.0f), false);
+        g.setGradientFill (face);
+        g.fillEllipse (capArea.reduced (1.6f));
+        juce::ColourGradient sheen (juce::Colours::white.withAlpha (0.22f), centre.translated (-6.0f, -8.0f), juce::Colours::white.withAlpha (0.0f), centre.translated (1.0f, 1.0f), true);
+        g.setGradientFill (sheen);
+        g.fillEllipse (capArea.reduced (1.6f));
 
-        // The pointer: a cream line from near the centre to the rim.
+        // The pointer: a cream line from near the centre to the cap's edge, and a dot on the skirt.
         juce::Path pointer;
-        pointer.addRoundedRectangle (centre.x - 1.4f, centre.y - 18.5f, 2.8f, 12.0f, 1.2f);
+        pointer.addRoundedRectangle (centre.x - 1.2f, centre.y - 14.0f, 2.4f, 10.0f, 1.2f);
+        juce::Path dot;
+        dot.addEllipse (centre.x - 1.3f, centre.y - 19.4f, 2.6f, 2.6f);
         g.setColour (juce::Colours::black.withAlpha (0.5f));
-        g.fillPath (pointer, rotation.translated (0.6f, 0.8f));
+        g.fillPath (pointer, rotation.translated (0.5f, 0.7f));
         g.setColour (Palette::legend);
         g.fillPath (pointer, rotation);
+        g.fillPath (dot, rotation);
     }
 
     return image;

@@ -85,12 +85,23 @@ namespace
         const auto area = juce::Rectangle<float> (16.0f, 6.0f, 400.0f, 34.0f);
         engrave (g, "Belmara Tonivar", area, fonts.title (27.0f), Palette::legend, juce::Justification::centredLeft);
         caption (g, fonts, "MIDI INTONATION PROCESSOR", { 18.0f, 37.0f, 300.0f, 11.0f }, juce::Justification::centredLeft, 9.0f, Palette::gold);
+
+        // A gold double pinstripe running on from the lettering to the right edge.
+        const auto start = area.getX() + fonts.title (27.0f).getStringWidthFloat ("Belmara Tonivar") + 14.0f;
+        for (auto y : { 21.5f, 25.5f })
+        {
+            g.setColour (Palette::engravingShade);
+            g.fillRect (juce::Rectangle<float> (start, y + 1.0f, 724.0f - start, 1.0f));
+            g.setColour (Palette::gold.withAlpha (0.75f));
+            g.fillRect (juce::Rectangle<float> (start, y, 724.0f - start, 1.0f));
+        }
     }
 
     void channelGrid (juce::Graphics& g, const Fonts& fonts)
     {
-        caption (g, fonts, "MIDI CHANNELS", { 184.0f, 43.0f, 140.0f, 12.0f }, juce::Justification::centredLeft);
-        caption (g, fonts, "KEY RANGE  LOW - HIGH", { 318.0f, 43.0f, 140.0f, 12.0f }, juce::Justification::centredRight, 9.0f, Palette::gold);
+        caption (g, fonts, "MIDI CHANNELS", { 184.0f, 42.0f, 140.0f, 12.0f }, juce::Justification::centredLeft);
+        caption (g, fonts, "KEY RANGE  LOW - HIGH", { 318.0f, 42.0f, 140.0f, 12.0f }, juce::Justification::centredRight, 9.0f, Palette::gold);
+        engravedLine (g, { 184.0f, 54.5f, 458.0f, 54.5f });
 
         for (int channel = 1; channel <= 16; ++channel)
         {
@@ -106,38 +117,81 @@ namespace
 
     void powerLegend (juce::Graphics& g, const Fonts& fonts)
     {
+        caption (g, fonts, "POWER", { 4.0f, 74.0f, 70.0f, 12.0f }, juce::Justification::centredLeft);
+        engravedLine (g, { 4.0f, 86.5f, 170.0f, 86.5f });
         caption (g, fonts, "ON", { 45.0f, 95.0f, 30.0f, 11.0f }, juce::Justification::centredLeft);
         caption (g, fonts, "OFF", { 45.0f, 121.0f, 30.0f, 11.0f }, juce::Justification::centredLeft);
+        engravedLine (g, { 4.0f, 140.5f, 170.0f, 140.5f });
+    }
+
+    // A tuning fork sounding, engraved in the free corner under the power switch.
+    void emblem (juce::Graphics& g, juce::Point<float> centre)
+    {
+        juce::Path fork;
+        fork.startNewSubPath (centre.x - 5.0f, centre.y - 20.0f);
+        fork.lineTo (centre.x - 5.0f, centre.y + 1.0f);
+        fork.quadraticTo (centre.x - 5.0f, centre.y + 7.0f, centre.x, centre.y + 7.0f);
+        fork.quadraticTo (centre.x + 5.0f, centre.y + 7.0f, centre.x + 5.0f, centre.y + 1.0f);
+        fork.lineTo (centre.x + 5.0f, centre.y - 20.0f);
+        fork.startNewSubPath (centre.x, centre.y + 7.0f);
+        fork.lineTo (centre.x, centre.y + 20.0f);
+
+        for (int ring = 1; ring <= 3; ++ring)
+        {
+            const auto r = 8.0f + 5.0f * (float) ring;
+            for (auto side : { -1.0f, 1.0f })
+                fork.addCentredArc (centre.x, centre.y - 10.0f, r, r, 0.0f,
+                                    juce::degreesToRadians (side * 60.0f), juce::degreesToRadians (side * 120.0f), true);
+        }
+
+        const juce::PathStrokeType stroke (1.6f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
+        g.setColour (Palette::engravingShade);
+        g.strokePath (fork, stroke, juce::AffineTransform::translation (0.0f, 1.0f));
+        g.setColour (Palette::gold.withAlpha (0.85f));
+        g.strokePath (fork, stroke);
     }
 
     void resetKnobLegends (juce::Graphics& g, const Fonts& fonts)
     {
         const auto centre = resetKnob.toFloat().getCentre();
+        const auto font = fonts.bold (9.0f);
+        constexpr float firstAngle = -150.0f, sweep = 300.0f;  // the knob's pointer travel, clockwise from twelve o'clock
+
+        // The scale: an engraved arc with a tick at every tenth of a second.
+        juce::Path arc;
+        arc.addCentredArc (centre.x, centre.y, 25.0f, 25.0f, 0.0f,
+                           juce::degreesToRadians (firstAngle), juce::degreesToRadians (firstAngle + sweep), true);
+        g.setColour (Palette::engravingShade);
+        g.strokePath (arc, juce::PathStrokeType (1.0f), juce::AffineTransform::translation (0.0f, 1.0f));
+        g.setColour (Palette::legendDim);
+        g.strokePath (arc, juce::PathStrokeType (1.0f));
 
         for (int step = 0; step < 10; ++step)
         {
-            const auto angle = juce::degreesToRadians (-150.0f + 300.0f * (float) step / 9.0f);
+            const auto angle = juce::degreesToRadians (firstAngle + sweep * (float) step / 9.0f);
             const auto direction = juce::Point<float> (std::sin (angle), -std::cos (angle));
 
-            g.setColour (Palette::legend);
             juce::Path tick;
-            tick.startNewSubPath (centre + direction * 23.5f);
-            tick.lineTo (centre + direction * 26.5f);
-            g.strokePath (tick, juce::PathStrokeType (1.2f));
-
-            const auto text = juce::String (0.1 * (step + 1), 1);
-            const auto textCentre = centre + direction * 33.0f;
-            g.setFont (fonts.bold (9.0f));
+            tick.startNewSubPath (centre + direction * 25.0f);
+            tick.lineTo (centre + direction * 28.0f);
             g.setColour (Palette::legend);
-            g.drawText (text, juce::Rectangle<float> (20.0f, 10.0f).withCentre (textCentre), juce::Justification::centred, false);
+            g.strokePath (tick, juce::PathStrokeType (step == 0 || step == 9 ? 1.6f : 1.1f));
+
+            // Each number sits just outside its tick, its box's nearest edge at the same distance.
+            const auto text = juce::String (0.1 * (step + 1), 1);
+            const auto width = font.getStringWidthFloat (text), height = 7.0f;
+            const auto reach = 29.5f + std::abs (direction.x) * width * 0.5f + std::abs (direction.y) * height * 0.5f;
+            const auto box = juce::Rectangle<float> (width + 2.0f, 10.0f).withCentre (centre + direction * reach);
+            engrave (g, text, box, font, Palette::legend, juce::Justification::centred);
         }
 
-        caption (g, fonts, "RESET  s", juce::Rectangle<float> (70.0f, 12.0f).withCentre (centre.translated (0.0f, 42.0f)));
+        caption (g, fonts, "RESET  s", juce::Rectangle<float> (70.0f, 12.0f).withCentre (centre.translated (0.0f, 44.0f)));
     }
 
     void modeLegends (juce::Graphics& g, const Fonts& fonts)
     {
-        caption (g, fonts, "MODE", { 547.0f, 64.0f, 60.0f, 12.0f }, juce::Justification::centredLeft);
+        caption (g, fonts, "MODE", { 547.0f, 63.0f, 60.0f, 12.0f }, juce::Justification::centredLeft);
+        engravedLine (g, { 581.0f, 69.5f, 608.0f, 69.5f });
     }
 
     void faderLegends (juce::Graphics& g, const Fonts& fonts)
@@ -185,6 +239,8 @@ juce::Image drawPanel (const Fonts& fonts)
     title (g, fonts);
     channelGrid (g, fonts);
     powerLegend (g, fonts);
+    emblem (g, { 88.0f, 172.0f });
+    caption (g, fonts, "PURE INTONATION", { 8.0f, 196.0f, 160.0f, 11.0f }, juce::Justification::centred, 9.0f, Palette::gold);
     resetKnobLegends (g, fonts);
     modeLegends (g, fonts);
     faderLegends (g, fonts);
