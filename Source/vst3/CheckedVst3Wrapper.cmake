@@ -1,9 +1,10 @@
 # JUCE 7.0.5's VST3 wrapper, checked. On restore the unmodified wrapper trusts the private data it
-# appends to the plug-in's state (a damaged or crafted project crashes the host). The plug-in is
+# appends to the plug-in's state (a damaged or crafted project crashes the host), and it turns the
+# host's events into MIDI in time that grows with the square of their number. The plug-in is
 # built with a copy of the wrapper, made at configure time from the installed JUCE, that accepts
-# that data only in the exact forms it writes. Configuring stops if a line the copy changes is not
-# found exactly once, or if the target would still compile the unmodified wrapper.
-# See docs/vst3-state-restore.md.
+# that data only in the exact forms it writes and appends the host's events in order. Configuring
+# stops if a line the copy changes is not found exactly once, or if the target would still
+# compile the unmodified wrapper. See docs/vst3-state-restore.md and docs/limits.md.
 #
 #   tonivar_use_checked_vst3_wrapper(<target>)
 #
@@ -73,11 +74,22 @@ function(tonivar_use_checked_vst3_wrapper target)
     set(private_data_size_used "                size -= privateDataSize + jucePrivDataIdentifierSize + sizeof (uint64);\n")
     tonivar_replace_once(wrapper "${private_data_size_used}" "${checked_private_data}${private_data_size_used}")
 
+    # The host's events and the controller parameters mapped back to MIDI, in order in constant
+    # time each: the helper goes in front of the component and every add in process() uses it.
+    file(READ "${tonivar_vst3_patches_dir}/InOrderMidiInput.inc" in_order_input)
+    set(component "//==============================================================================\nclass JuceVST3Component : public Vst::IComponent,\n")
+    tonivar_replace_once(wrapper "${component}" "${in_order_input}${component}")
+    tonivar_replace_once(wrapper "    MidiBuffer midiBuffer;\n" "    MidiBuffer midiBuffer;\n    InOrderMidiInput midiInput { midiBuffer };\n")
+    tonivar_replace_once(wrapper "MidiEventList::toMidiBuffer (midiBuffer, *data.inputEvents);" "midiInput.add (*data.inputEvents);")
+    foreach(mapped channelPressureChange pitchWheel controllerEvent)
+        tonivar_replace_once(wrapper "midiBuffer.addEvent (MidiMessage::${mapped} (channel," "midiInput.add (MidiMessage::${mapped} (channel,")
+    endforeach()
+
     set(checked "${CMAKE_CURRENT_BINARY_DIR}/${target}_juce_VST3_Wrapper_checked.cpp")
     file(WRITE "${checked}.new" "${wrapper}")
     configure_file("${checked}.new" "${checked}" COPYONLY)
-    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-        "${wrapper_dir}/juce_VST3_Wrapper.cpp" "${tonivar_vst3_patches_dir}/CheckedPrivateData.inc")
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${wrapper_dir}/juce_VST3_Wrapper.cpp"
+        "${tonivar_vst3_patches_dir}/CheckedPrivateData.inc" "${tonivar_vst3_patches_dir}/InOrderMidiInput.inc")
 
     # The module's VST3 unit only includes the wrapper: it leaves the module's VST3 library (in
     # whatever form it is listed there) and the target compiles the checked copy. The copy's own
@@ -96,5 +108,5 @@ function(tonivar_use_checked_vst3_wrapper target)
         message(FATAL_ERROR "${target} does not compile the checked VST3 wrapper alone: "
             "checked copy ${checked}, unmodified wrapper sources still listed: ${unchecked}")
     endif()
-    message(STATUS "${target}: VST3 wrapper with checked state restore: ${checked}")
+    message(STATUS "${target}: checked VST3 wrapper ${checked}")
 endfunction()
