@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace
 {
     struct Resource
@@ -129,5 +131,65 @@ TEST (EmbeddedImages, LampsAreLitInTheFramesTheirStatesShow)
         for (int frame = 0; frame < c.frames; ++frame)
             EXPECT_EQ (lampLitAt (strip, frame, frameHeight, c.lamp), std::find (c.lit.begin(), c.lit.end(), frame) != c.lit.end())
                 << "frame " << frame;
+    }
+}
+
+TEST (EmbeddedImages, KnobPointerTurnsClockwiseFromSevenToFiveOClock)
+{
+    // The pointer follows the angles a rotary slider gives its range when dragged round: 216 degrees
+    // clockwise from twelve o'clock at the minimum, 288 degrees further at the maximum.
+    const auto strip = juce::ImageCache::getFromMemory (BinaryData::kolvan_knob_45x45_png, BinaryData::kolvan_knob_45x45_pngSize);
+
+    for (auto frame : { 0, 22, 99, 150, 198 })
+    {
+        SCOPED_TRACE ("frame " + juce::String (frame));
+        juce::Point<float> sum;
+        int count = 0;
+        for (int y = 0; y < 45; ++y)
+            for (int x = 0; x < 45; ++x)
+                if (const auto pixel = strip.getPixelAt (x, frame * 45 + y); pixel.getAlpha() == 255 && pixel.getBrightness() > 0.8f)
+                {
+                    sum += { (float) x, (float) y };
+                    ++count;
+                }
+        ASSERT_GT (count, 10) << "a bright pointer";
+
+        const auto direction = sum / (float) count - juce::Point<float> (22.5f, 22.5f);
+        const auto clockwiseFromTwelve = juce::radiansToDegrees (std::atan2 (direction.x, -direction.y));
+        EXPECT_NEAR (clockwiseFromTwelve, -144.0f + 288.0f * (float) frame / 198.0f, 6.0f);
+    }
+}
+
+TEST (EmbeddedImages, FaderCapRisesFromBottomToTopUnderTheMouse)
+{
+    // A vertical slider spreads its range from 12 pixels below the top to 12 above the bottom of the
+    // 77-pixel frame; the cap's white index line sits where a click sets the value.
+    struct Case { const char* what; const char* data; int size; int width; };
+    const Case cases[] = {
+        { "auto speed", BinaryData::Slider_32x77_pix_Volume_for_ZULP_thin_png, BinaryData::Slider_32x77_pix_Volume_for_ZULP_thin_pngSize, 32 },
+        { "emotion", BinaryData::Slider_Vertical_75x77_Volume6_ZULP_png, BinaryData::Slider_Vertical_75x77_Volume6_ZULP_pngSize, 75 },
+    };
+
+    for (auto& c : cases)
+    {
+        const auto strip = juce::ImageCache::getFromMemory (c.data, c.size);
+        for (auto frame : { 0, 66, 99, 198 })
+        {
+            SCOPED_TRACE (juce::String (c.what) + ", frame " + juce::String (frame));
+            int whitestRow = -1, mostWhite = 0;
+            for (int y = 0; y < 77; ++y)
+            {
+                int white = 0;
+                for (int x = 0; x < c.width; ++x)
+                    if (const auto pixel = strip.getPixelAt (x, frame * 77 + y); pixel.getAlpha() == 255 && juce::jmin (pixel.getRed(), pixel.getGreen(), pixel.getBlue()) >= 245)
+                        ++white;
+                if (white > mostWhite)
+                {
+                    mostWhite = white;
+                    whitestRow = y;
+                }
+            }
+            EXPECT_NEAR (whitestRow, 65.0 - 53.0 * frame / 198.0, 1.5);
+        }
     }
 }

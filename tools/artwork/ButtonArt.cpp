@@ -1,6 +1,8 @@
 // The six-frame button strips, the power switch and the two indicator lamps.
 #include "ButtonArt.h"
 
+#include <cmath>
+
 namespace Artwork
 {
 namespace
@@ -126,15 +128,18 @@ juce::Image drawStretchButton (const Fonts& fonts)
                 g.fillPath (arrow);
             }
 
-            for (float spread : { 2.0f, 1.0f })
+            // A neon glow: the red spread around the word, a pale hot core.
+            g.setFont (font);
+            for (auto [spread, alpha] : { std::pair<float, float> { 2.0f, 0.16f }, std::pair<float, float> { 1.0f, 0.4f } })
             {
-                g.setColour (Palette::lampRed.withAlpha (0.35f));
-                g.setFont (font);
-                for (auto offset : { juce::Point<float> (-spread, 0.0f), juce::Point<float> (spread, 0.0f),
-                                     juce::Point<float> (0.0f, -spread), juce::Point<float> (0.0f, spread) })
-                    g.drawText ("STRETCH", area.translated (offset.x, offset.y), juce::Justification::centred, false);
+                g.setColour (Palette::lampRed.withAlpha (alpha));
+                for (int direction = 0; direction < 8; ++direction)
+                {
+                    const auto angle = juce::MathConstants<float>::twoPi * (float) direction / 8.0f;
+                    g.drawText ("STRETCH", area.translated (spread * std::cos (angle), spread * std::sin (angle)), juce::Justification::centred, false);
+                }
             }
-            g.setColour (juce::Colour (0xffff8a70));
+            g.setColour (juce::Colour (0xffffc4b6));
             g.drawText ("STRETCH", area, juce::Justification::centred, false);
         }
         else
@@ -160,7 +165,7 @@ juce::Image drawPowerSwitch()
         g.reduceClipRegion (0, frame * size, size, size);
         const auto top = (float) (frame * size);
         const auto on = isOnFrame (frame);
-        const juce::Point<float> pivot { 20.0f, top + 15.0f };
+        const juce::Point<float> pivot { 20.0f, top + 14.5f };
 
         // Mounting nut: a hexagon-ish metal ring, lighter under the mouse, darker when pressed.
         const auto ringTone = isHoverFrame (frame) ? 0.25f : isPressedFrame (frame) ? -0.35f : 0.0f;
@@ -177,7 +182,7 @@ juce::Image drawPowerSwitch()
         g.fillEllipse (juce::Rectangle<float> (11.0f, 11.0f).withCentre (pivot));
 
         // The lever: up for on, down for off, half-way while pressed.
-        const auto tipY = isPressedFrame (frame) ? (on ? -6.0f : 6.0f) : (on ? -11.0f : 11.0f);
+        const auto tipY = isPressedFrame (frame) ? (on ? -5.0f : 5.0f) : (on ? -10.0f : 9.0f);
         const auto tip = pivot.translated (0.0f, tipY);
         juce::Path lever;
         lever.startNewSubPath (pivot);

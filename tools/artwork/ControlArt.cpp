@@ -8,7 +8,7 @@ namespace Artwork
 namespace
 {
     // Pointer angle clockwise from twelve o'clock: seven o'clock at frame 0, five o'clock at the last.
-    float knobAngle (int frame) { return juce::degreesToRadians (-150.0f + 300.0f * (float) frame / (float) (positionFrames - 1)); }
+    float knobAngle (int frame) { return juce::degreesToRadians (knobFirstAngle + knobSweep * (float) frame / (float) (positionFrames - 1)); }
 
     struct Fader
     {
@@ -26,25 +26,26 @@ namespace
         // Scale marks: eleven steps, longer at the ends and the middle.
         for (int step = 0; step <= 10; ++step)
         {
-            const auto y = top + f.travelBottom + (f.travelTop - f.travelBottom) * (float) step / 10.0f;
+            const auto y = top + std::round (f.travelBottom + (f.travelTop - f.travelBottom) * (float) step / 10.0f);
             const auto major = step == 0 || step == 5 || step == 10;
             const auto length = (f.scaleRight - f.scaleLeft) * (major ? 1.0f : 0.6f);
             g.setColour (Palette::engravingShade);
             g.fillRect (juce::Rectangle<float> (f.scaleLeft, y, length, 1.0f).translated (0.0f, 1.0f));
             g.setColour (major ? Palette::legend : Palette::legendDim);
-            g.fillRect (juce::Rectangle<float> (f.scaleLeft, y - 0.5f, length, major ? 1.5f : 1.0f));
+            g.fillRect (juce::Rectangle<float> (f.scaleLeft, y, length, 1.0f));
         }
 
         // The slot the cap runs in.
-        const auto slot = juce::Rectangle<float> (f.trackX - 2.5f, top + 4.0f, 5.0f, frameHeight - 8.0f);
+        const auto slot = juce::Rectangle<float> (f.trackX - 2.0f, top + 4.0f, 4.0f, frameHeight - 8.0f);
         g.setColour (juce::Colour (0xff070303));
-        g.fillRoundedRectangle (slot, 2.5f);
+        g.fillRoundedRectangle (slot, 2.0f);
         g.setColour (juce::Colours::white.withAlpha (0.18f));
         g.fillRect (slot.withTop (slot.getBottom() - 1.0f).reduced (1.0f, 0.0f).translated (0.0f, 1.0f));
 
         // The cap, rising from the bottom (first frame) to the top (last frame).
         const auto proportion = (float) frame / (float) (positionFrames - 1);
-        const auto capY = top + f.travelBottom + (f.travelTop - f.travelBottom) * proportion;
+        // Snapped to whole pixels, so the cap stays crisp in every frame.
+        const auto capY = top + std::round (f.travelBottom + (f.travelTop - f.travelBottom) * proportion);
         const auto cap = juce::Rectangle<float> (f.capWidth, f.capHeight).withCentre ({ f.trackX, capY });
 
         g.setColour (juce::Colours::black.withAlpha (0.45f));
@@ -59,10 +60,10 @@ namespace
 
         // Grip grooves and the white index line at the cap's centre.
         g.setColour (juce::Colours::black.withAlpha (0.6f));
-        for (float dy : { -3.0f, 3.0f })
-            g.fillRect (juce::Rectangle<float> (cap.getX() + 2.0f, capY + dy - 0.5f, cap.getWidth() - 4.0f, 1.0f));
+        for (float dy : { -4.0f, 3.0f })
+            g.fillRect (juce::Rectangle<float> (cap.getX() + 2.0f, capY + dy, cap.getWidth() - 4.0f, 1.0f));
         g.setColour (juce::Colours::white);
-        g.fillRect (juce::Rectangle<float> (cap.getX() + 1.5f, capY - 0.75f, cap.getWidth() - 3.0f, 1.5f));
+        g.fillRect (juce::Rectangle<float> (cap.getX() + 2.0f, capY - 1.0f, cap.getWidth() - 4.0f, 2.0f));
     }
 
     juce::Image drawFader (const Fader& fader)
@@ -143,11 +144,11 @@ juce::Image drawResetKnob()
 
 juce::Image drawThinFader()
 {
-    return drawFader ({ 32, 14.0f, 20.0f, 11.0f, 7.0f, 70.0f, 25.0f, 31.0f });
+    return drawFader ({ 32, 14.0f, 20.0f, 12.0f, faderTravelTop, faderTravelBottom, 25.0f, 31.0f });
 }
 
 juce::Image drawWideFader()
 {
-    return drawFader ({ 75, 17.0f, 28.0f, 11.0f, 7.0f, 70.0f, 33.0f, 40.0f });
+    return drawFader ({ 75, 17.0f, 28.0f, 12.0f, faderTravelTop, faderTravelBottom, 33.0f, 40.0f });
 }
 }

@@ -2,6 +2,7 @@
 // the window places its controls and giving every combo box a dark field to show its white text on.
 #include "PanelArt.h"
 #include "ArtworkLayout.h"
+#include "ControlArt.h"
 
 #include <cmath>
 
@@ -155,7 +156,7 @@ namespace
     {
         const auto centre = resetKnob.toFloat().getCentre();
         const auto font = fonts.bold (9.0f);
-        constexpr float firstAngle = -150.0f, sweep = 300.0f;  // the knob's pointer travel, clockwise from twelve o'clock
+        constexpr float firstAngle = knobFirstAngle, sweep = knobSweep;
 
         // The scale: an engraved arc with a tick at every tenth of a second.
         juce::Path arc;
