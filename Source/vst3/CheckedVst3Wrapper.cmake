@@ -85,11 +85,20 @@ function(tonivar_use_checked_vst3_wrapper target)
         tonivar_replace_once(wrapper "midiBuffer.addEvent (MidiMessage::${mapped} (channel," "midiInput.add (MidiMessage::${mapped} (channel,")
     endforeach()
 
+    # The plug-in's MIDI back to the host without allocating for system-exclusive messages.
+    file(READ "${tonivar_vst3_patches_dir}/MidiOutputWithoutAllocation.inc" output_without_allocation)
+    tonivar_replace_once(wrapper "${component}" "${output_without_allocation}${component}")
+    tonivar_replace_once(wrapper "    InOrderMidiInput midiInput { midiBuffer };\n"
+        "    InOrderMidiInput midiInput { midiBuffer };\n    MidiOutputWithoutAllocation midiOutput;\n")
+    tonivar_replace_once(wrapper "MidiEventList::pluginToHostEventList (*data.outputEvents, midiBuffer);"
+        "midiOutput.toEventList (*data.outputEvents, midiBuffer);")
+
     set(checked "${CMAKE_CURRENT_BINARY_DIR}/${target}_juce_VST3_Wrapper_checked.cpp")
     file(WRITE "${checked}.new" "${wrapper}")
     configure_file("${checked}.new" "${checked}" COPYONLY)
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${wrapper_dir}/juce_VST3_Wrapper.cpp"
-        "${tonivar_vst3_patches_dir}/CheckedPrivateData.inc" "${tonivar_vst3_patches_dir}/InOrderMidiInput.inc")
+        "${tonivar_vst3_patches_dir}/CheckedPrivateData.inc" "${tonivar_vst3_patches_dir}/InOrderMidiInput.inc"
+        "${tonivar_vst3_patches_dir}/MidiOutputWithoutAllocation.inc")
 
     # The module's VST3 unit only includes the wrapper: it leaves the module's VST3 library (in
     # whatever form it is listed there) and the target compiles the checked copy. The copy's own

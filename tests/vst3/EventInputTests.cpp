@@ -81,18 +81,21 @@ Sent polyPressure (int position, int channel, int pitch, int pressure)
     return s;
 }
 
-Sent sysex (int position, int payloadBytes)
+// A system-exclusive message; with `endAt`, its data holds an end byte (0xf7) there, where the
+// message ends.
+Sent sysex (int position, int payloadBytes, int endAt = -1)
 {
     Sent s;
     s.payload = std::make_shared<std::vector<std::uint8_t>>();
     for (int i = 0; i < payloadBytes; ++i)
-        s.payload->push_back ((std::uint8_t) ((i * 37 + position) % 128));
+        s.payload->push_back (i == endAt ? 0xf7 : (std::uint8_t) ((i * 37 + position) % 128));
     s.event.sampleOffset = position;
     s.event.type = Vst::Event::kDataEvent;
     s.event.data = { (uint32) payloadBytes, Vst::DataEvent::kMidiSysEx, s.payload->data() };
     Midi m { position, { 0xf0 } };
-    m.bytes.insert (m.bytes.end(), s.payload->begin(), s.payload->end());
-    m.bytes.push_back (0xf7);
+    m.bytes.insert (m.bytes.end(), s.payload->begin(), endAt >= 0 ? s.payload->begin() + endAt + 1 : s.payload->end());
+    if (endAt < 0)
+        m.bytes.push_back (0xf7);
     s.expected = { m };
     return s;
 }
@@ -235,7 +238,8 @@ std::vector<Case> cases()
                        sysex (20, 40), programChange (30, 9, 12), note (40, 0, 60, 64, false), polyPressure (41, 15, 127, 0) } });
     all.push_back ({ "every kind out of order",
                      { sysex (200, 12), note (100, 0, 60, 100), polyPressure (300, 0, 60, 90), programChange (0, 1, 5),
-                       noteExpression (50), note (150, 0, 60, 20, false), sysex (150, 3) } });
+                       noteExpression (50), note (150, 0, 60, 20, false), sysex (150, 3), sysex (120, 3000), sysex (100, 20, 7),
+                       sysex (100, 0) } });
     all.push_back ({ "controller parameters interleaved with the event list",
                      { controller (0, 0, 7, 100), note (0, 0, 60, 100), controller (200, 0, 7, 50), pitchBend (100, 1, 9000),
                        note (100, 1, 62, 90), controller (400, 0, 7, 127), pitchBend (300, 1, 8192), channelPressure (300, 2, 64),
