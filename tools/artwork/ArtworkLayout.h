@@ -33,10 +33,4 @@ namespace Artwork::Layout
     const juce::Rectangle<int> resetKsBox       { 350, 217, 36, 17 };
     const juce::Rectangle<int> autoKsButton     { 381, 219, 71, 16 };
     const juce::Rectangle<int> autoKsBox        { 449, 217, 36, 17 };
-
-    // A combo box shows its text in a label at (0, 1, width - 6, height) with a 5-pixel inner border.
-    inline juce::Rectangle<int> comboTextArea (juce::Rectangle<int> box)
-    {
-        return { box.getX() + 5, box.getY() + 2, box.getWidth() - 16, box.getHeight() - 2 };
-    }
 }

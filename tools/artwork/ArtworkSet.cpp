@@ -8,20 +8,24 @@ namespace Artwork
 {
 namespace
 {
-    // The narrowest width at which the window shows a strip: the label must fit into it.
     LabelledButton channelButton (int channel)
     {
         return { "MIDI " + juce::String (channel), 85, 64, Palette::lampGreen, litWhenOn };
     }
 }
 
-std::vector<Strip> drawAllStrips (const Fonts& fonts)
+std::vector<Strip> drawAllStrips (const Fonts& fonts, juce::StringArray& problems)
 {
     std::vector<Strip> strips;
-    const auto button = [&] (const char* fileName, const LabelledButton& b) { strips.push_back ({ fileName, 6, drawLabelledButton (fonts, b) }); };
+    const auto button = [&] (const juce::String& fileName, const LabelledButton& b)
+    {
+        if (! labelFits (fonts, b))
+            problems.add (fileName + ": the label " + b.label.quoted() + " does not fit into " + juce::String (b.visibleWidth) + " pixels");
+        strips.push_back ({ fileName, 6, drawLabelledButton (fonts, b) });
+    };
 
     for (int channel = 1; channel <= 16; ++channel)
-        strips.push_back ({ "MIDI_" + juce::String (channel) + ".png", 6, drawLabelledButton (fonts, channelButton (channel)) });
+        button ("MIDI_" + juce::String (channel) + ".png", channelButton (channel));
 
     button ("MIDI_Bypass.png", { "MIDI BYPASS", 95, 95, Palette::lampOrange, litWhenOn, false });
     button ("Mode_KS.png", { "MODE KS", 85, 71, Palette::lampOrange, litWhenOn });

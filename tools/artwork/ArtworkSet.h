@@ -14,5 +14,6 @@ namespace Artwork
         juce::Image image;
     };
 
-    std::vector<Strip> drawAllStrips (const Fonts&);
+    // Draws every image; a label that would not show whole in the window is added to the problems.
+    std::vector<Strip> drawAllStrips (const Fonts&, juce::StringArray& problems);
 }

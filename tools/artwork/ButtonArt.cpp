@@ -8,6 +8,7 @@ namespace Artwork
 namespace
 {
     constexpr int buttonFrameHeight = 16;
+    constexpr float labelLeft = 15.0f, labelFontHeight = 10.0f;
 
     bool isOnFrame (int frame)      { return frame % 2 == 1; }
     bool isPressedFrame (int frame) { return frame == pressedOff || frame == pressedOn; }
@@ -92,12 +93,18 @@ juce::Image drawLabelledButton (const Fonts& fonts, const LabelledButton& button
         const auto textColour = isOnFrame (frame) ? (isPressedFrame (frame) ? button.lampColour.brighter (0.4f) : juce::Colours::white)
                                                   : Palette::legendDim;
         g.setColour (textColour);
-        g.setFont (fonts.bold (10.0f));
-        g.drawText (button.label, area.withTrimmedLeft (15.0f).withTrimmedRight (4.0f).translated (0.0f, isPressedFrame (frame) ? 0.5f : 0.0f),
+        g.setFont (fonts.bold (labelFontHeight));
+        g.drawText (button.label, area.withTrimmedLeft (labelLeft).withTrimmedRight (4.0f).translated (0.0f, isPressedFrame (frame) ? 0.5f : 0.0f),
                     juce::Justification::centredLeft, false);
     }
 
     return image;
+}
+
+bool labelFits (const Fonts& fonts, const LabelledButton& button)
+{
+    constexpr int rightEdge = 3, margin = 2;
+    return labelLeft + fonts.bold (labelFontHeight).getStringWidthFloat (button.label) <= (float) (button.visibleWidth - rightEdge - margin);
 }
 
 juce::Image drawStretchButton (const Fonts& fonts)

@@ -14,7 +14,7 @@ namespace Artwork
     {
         juce::String label;
         int width;                    // frame width; the window may show the button cropped or stretched
-        int visibleWidth;             // the narrowest width at which the window shows it
+        int visibleWidth;             // the width at which the window shows it; narrower ones are cropped
         juce::Colour lampColour;
         std::array<bool, 6> lampLit;  // per frame
         bool lampInNormalOff = true;  // false: the normal off frame shows no lamp at all
@@ -26,6 +26,10 @@ namespace Artwork
     constexpr std::array<bool, 6> litWhenOff { true, false, false, false, true, false };
 
     juce::Image drawLabelledButton (const Fonts&, const LabelledButton&);
+
+    // Whether the lamp and the label fit into the part of the frame the window shows: the body up
+    // to three pixels before the button's right end.
+    bool labelFits (const Fonts&, const LabelledButton&);
     juce::Image drawStretchButton (const Fonts&);
     juce::Image drawPowerSwitch();
     juce::Image drawIndicatorLamp (juce::Colour colour);

@@ -48,7 +48,13 @@ int main (int argc, char** argv)
         return 1;
     }
 
-    const auto strips = Artwork::drawAllStrips (fonts);
+    juce::StringArray problems;
+    const auto strips = Artwork::drawAllStrips (fonts, problems);
+    if (! problems.isEmpty())
+    {
+        std::cerr << problems.joinIntoString ("\n") << "\n";
+        return 1;
+    }
 
     const juce::File resources (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
     resources.createDirectory();
