@@ -161,8 +161,8 @@ juce::Image drawPanelPreview (const std::vector<Strip>& strips)
     for (int channel = 1; channel <= 16; ++channel)
     {
         addButton ("MIDI_" + juce::String (channel) + ".png", 6, channelButton (channel), channel <= 4 || channel == 10);
-        addBox (lowKeyBox (channel), noteNames, channel == 2 ? 37 : 1);
-        addBox (highKeyBox (channel), noteNames, channel == 2 ? 85 : 128);
+        addBox (lowKeyBox (channel), noteNames, channel == 2 ? 37 : channel == 3 ? 26 : 1);
+        addBox (highKeyBox (channel), noteNames, channel == 2 ? 85 : channel == 3 ? 107 : 128);
     }
 
     addButton ("small_vertical_switch_40x40.png", 6, powerSwitch, true);

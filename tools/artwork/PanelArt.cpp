@@ -39,6 +39,14 @@ namespace
         g.setGradientFill (sheen);
         g.fillRect (area.withHeight (120));
 
+        // Darker towards the ends of the plate.
+        for (auto [from, to] : { std::pair<float, float> { 0.0f, 90.0f }, std::pair<float, float> { (float) area.getWidth(), (float) area.getWidth() - 90.0f } })
+        {
+            juce::ColourGradient shade (juce::Colours::black.withAlpha (0.22f), from, 0.0f, juce::Colours::transparentBlack, to, 0.0f, false);
+            g.setGradientFill (shade);
+            g.fillRect (area);
+        }
+
         // Bevelled edge of the front plate.
         g.setColour (juce::Colours::white.withAlpha (0.25f));
         g.fillRect (area.withHeight (1));
