@@ -1,9 +1,11 @@
 // The command-line tool as a user runs it: rendering the examples through the built bundle, and
 // bad input refused with exit status 2, one line naming the problem and nothing written.
+#include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <sys/wait.h>
@@ -378,6 +380,120 @@ TEST_F (ToolRun, MpeFilePlaysEveryNoteAtItsDeviation)
         for (const auto& s : sounding)
             EXPECT_TRUE (s.empty());
     }
+}
+
+namespace
+{
+// The frequency of the strongest partial within 2 Hz of `around`, in one channel of a stretch of
+// audio under a Blackman-Harris window: a coarse scan, then a golden-section search of the peak.
+double partialNear (const float* samples, int count, double rate, double around)
+{
+    std::vector<double> windowed ((std::size_t) count);
+    for (int i = 0; i < count; ++i)
+    {
+        const double x = 6.283185307179586 * i / (count - 1);
+        windowed[(std::size_t) i] = samples[i] * (0.35875 - 0.48829 * std::cos (x) + 0.14128 * std::cos (2 * x) - 0.01168 * std::cos (3 * x));
+    }
+    const auto power = [&] (double f) {
+        double re = 0.0, im = 0.0;
+        const double w = 6.283185307179586 * f / rate;
+        for (int i = 0; i < count; ++i)
+        {
+            re += windowed[(std::size_t) i] * std::cos (w * i);
+            im += windowed[(std::size_t) i] * std::sin (w * i);
+        }
+        return re * re + im * im;
+    };
+    double best = around, bestPower = -1.0;
+    for (double f = around - 2.0; f <= around + 2.0; f += 0.05)
+        if (const double p = power (f); p > bestPower)
+        {
+            bestPower = p;
+            best = f;
+        }
+    double a = best - 0.05, b = best + 0.05;
+    const double g = 0.6180339887498949;
+    for (int step = 0; step < 40; ++step)
+    {
+        const double c = b - g * (b - a), d = a + g * (b - a);
+        if (power (c) > power (d))
+            b = d;
+        else
+            a = c;
+    }
+    return 0.5 * (a + b);
+}
+} // namespace
+
+// The recordings sound every note at the deviation in the table: the fundamental of each of a few
+// held notes of the chorale, each clear of the other voices' partials, measured in the tuned
+// recording within 0.1 cent of the table's cents, and in the equal-tempered one at 0 cents.
+TEST_F (ToolRun, RecordingsSoundTheTablesDeviations)
+{
+    const auto input = example ("chorale.mid");
+    const auto wav = scratch.getChildFile ("chorale-tuned.wav");
+    const auto run = runTool ({ "render", input.getFullPathName(), "--bundle", env ("TONIVAR_BUNDLE"), "--wav", wav.getFullPathName() }, scratch);
+    ASSERT_EQ (run.status, 0) << run.err;
+    const auto rows = tableRows (run.out);
+
+    // Each note's end, from the input.
+    struct Note
+    {
+        double start, end, hz;
+        int cents;
+    };
+    std::vector<Note> notes;
+    {
+        auto in = readMerged (input);
+        in.updateMatchedPairs();
+        std::size_t row = 0;
+        for (int i = 0; i < in.getNumEvents(); ++i)
+            if (in.getEventPointer (i)->message.isNoteOn() && row < rows.size())
+            {
+                const auto& m = in.getEventPointer (i)->message;
+                const int cents = rows[row++].verdict.getIntValue();
+                notes.push_back ({ m.getTimeStamp(), in.getTimeOfMatchingKeyUp (i),
+                                   440.0 * std::pow (2.0, (m.getNoteNumber() - 69 + cents / 100.0) / 12.0), cents });
+            }
+    }
+
+    juce::WavAudioFormat format;
+    const auto read = [&] (const juce::File& f) {
+        std::unique_ptr<juce::AudioFormatReader> reader (format.createReaderFor (new juce::FileInputStream (f), true));
+        juce::AudioBuffer<float> audio (2, reader == nullptr ? 1 : (int) reader->lengthInSamples);
+        if (reader != nullptr)
+            reader->read (&audio, 0, audio.getNumSamples(), 0, true, true);
+        EXPECT_EQ (reader == nullptr ? 0 : reader->bitsPerSample, 24u);
+        return audio;
+    };
+    const auto tuned = read (wav), equal = read (scratch.getChildFile ("chorale-equal.wav"));
+    const double rate = 48000.0;
+
+    int measured = 0, retuned = 0;
+    for (const auto& n : notes)
+    {
+        // Held at least 0.75 s, sustaining from 0.37 s on; no other partial within 15 Hz.
+        if (n.end - n.start < 0.75 || measured == 6)
+            continue;
+        bool clear = true;
+        for (const auto& other : notes)
+            if (&other != &n && other.start < n.start + 0.77 && other.end + 0.2 > n.start + 0.37)
+                for (int k = 1; k <= 7; ++k)
+                    clear = clear && std::abs (k * other.hz - n.hz) > 15.0;
+        if (! clear)
+            continue;
+        SCOPED_TRACE ("note at " + juce::String (n.start, 3) + " s, " + juce::String (n.hz, 3) + " Hz");
+        const auto first = (int) ((n.start + 0.37) * rate), count = (int) (0.4 * rate);
+        const double equalHz = n.hz / std::pow (2.0, n.cents / 1200.0);
+        const double tunedCents = 1200.0 * std::log2 (partialNear (tuned.getReadPointer (0, first), count, rate, n.hz) / equalHz);
+        const double equalCents = 1200.0 * std::log2 (partialNear (equal.getReadPointer (0, first), count, rate, equalHz) / equalHz);
+        EXPECT_NEAR (tunedCents, n.cents, 0.1);
+        EXPECT_NEAR (equalCents, 0.0, 0.1);
+        ++measured;
+        retuned += n.cents != 0 ? 1 : 0;
+    }
+    EXPECT_GE (measured, 4);
+    EXPECT_GE (retuned, 2);
 }
 
 // Outputs replace their targets only together: when the last of them cannot be written, the

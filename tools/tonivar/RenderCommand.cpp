@@ -11,11 +11,11 @@
 #include "NoteTable.h"
 #include "OutputFiles.h"
 #include "PianoRoll.h"
+#include "Recordings.h"
 
 #include <algorithm>
 #include <chrono>
 #include <iostream>
-#include <thread>
 #include <unistd.h>
 
 namespace
@@ -186,60 +186,6 @@ void makeFolderFor (const juce::File& target)
         fail ("cannot create the folder " + folder.getFullPathName());
 }
 
-// The two recordings, rendered side by side on two threads and streamed to their files, then
-// scaled by one gain so that only the tuning differs between them.
-void stageRecordings (const std::vector<tonivar::MidiEvent>& events, const tonivar::TempoMap& tempo, int transmitterNote,
-                      int sampleRate, const juce::File& tunedFile, std::vector<tonivar::StagedFile>& staged)
-{
-    tonivar::InstrumentSettings tunedSettings;
-    tunedSettings.sampleRate = sampleRate;
-    tunedSettings.transmitterNote = transmitterNote;
-    auto equalSettings = tunedSettings;
-    equalSettings.followTuning = false;
-
-    const auto frames = tonivar::instrumentFrames (events, tempo, tunedSettings);
-    if (! tonivar::wavFits (frames, 2))
-        fail ("cannot write " + tunedFile.getFullPathName() + ": longer than a WAV file can hold (4 GiB of samples)");
-
-    const auto equalFile = equalTemperedCompanion (tunedFile);
-    makeFolderFor (tunedFile);
-    tonivar::WavStream tuned (2, sampleRate), equal (2, sampleRate);
-    std::string tunedError, equalError;
-    if (! tuned.open (tunedFile.getFullPathName().toStdString(), tunedError))
-        fail (juce::String (tunedError));
-    if (! equal.open (equalFile.getFullPathName().toStdString(), equalError))
-        fail (juce::String (equalError));
-
-    ProgressBar progress;
-    bool tunedDone = false;
-    std::thread other ([&] {
-        tunedDone = tonivar::renderInstrument (events, tempo, tunedSettings, [&] (const float* samples, std::size_t n) {
-            return tuned.append (samples, n, tunedError);
-        });
-    });
-    const bool equalDone = tonivar::renderInstrument (events, tempo, equalSettings, [&] (const float* samples, std::size_t n) {
-        progress.update ("audio", (double) equal.frames() / (double) std::max<std::uint64_t> (1, frames));
-        return equal.append (samples, n, equalError);
-    });
-    other.join();
-    if (! tunedDone)
-        fail (juce::String (tunedError));
-    if (! equalDone)
-        fail (juce::String (equalError));
-
-    const float peak = std::max (tuned.peak(), equal.peak());
-    const float gain = peak > 0.0f ? std::min (8.0f, 0.891f / peak) : 1.0f;   // peaks at -1 dB full scale
-    std::thread finishing ([&] { tunedDone = tuned.finish (gain, tunedError); });
-    const bool equalFinished = equal.finish (gain, equalError);
-    finishing.join();
-    if (! tunedDone)
-        fail (juce::String (tunedError));
-    if (! equalFinished)
-        fail (juce::String (equalError));
-    staged.push_back (std::move (tuned.file()));
-    staged.push_back (std::move (equal.file()));
-}
-
 int runRender (const juce::StringArray& args)
 {
     const auto o = parseRender (args);
@@ -345,7 +291,17 @@ int runRender (const juce::StringArray& args)
     if (o.mpeOut != juce::File())
         stage (o.mpeOut, tonivar::writeMidiFile (0, file.division, { mpe.events }));
     if (o.wavOut != juce::File())
-        stageRecordings (rendering.instrumentInput, file.tempo, settings.transmitterNote, (int) o.sampleRate, o.wavOut, staged);
+    {
+        tonivar::InstrumentSettings s;
+        s.sampleRate = o.sampleRate;
+        s.transmitterNote = settings.transmitterNote;
+        makeFolderFor (o.wavOut);
+        ProgressBar progress;
+        if (! tonivar::stageRecordings (rendering.instrumentInput, file.tempo, s, o.wavOut.getFullPathName().toStdString(),
+                                        equalTemperedCompanion (o.wavOut).getFullPathName().toStdString(), staged, error,
+                                        [&] (double f) { progress.update ("audio", f); }))
+            fail (juce::String (error));
+    }
     if (o.plotOut != juce::File())
     {
         const auto svg = tonivar::pianoRollSvg (rendering.notes, context, o.input.getFileName().toStdString());

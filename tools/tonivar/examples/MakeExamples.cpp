@@ -1,6 +1,9 @@
 // Writes the example MIDI files: a four-part chorale, a melody with leading notes, a string
 // passage on the open strings and a passage that steers the plug-in with its keyswitch notes.
 //   tonivar_make_examples FOLDER
+// and, for measurements, the long piece (not one of the examples):
+//   tonivar_make_examples --long-piece FILE.mid
+#include "LongPiece.h"
 #include "MidiFile.h"
 #include "OutputFiles.h"
 
@@ -248,9 +251,17 @@ std::vector<std::uint8_t> keyswitches()
 
 int main (int argc, char* argv[])
 {
+    if (argc == 3 && std::string (argv[1]) == "--long-piece")
+    {
+        std::string error;
+        if (writeFileAtomically (argv[2], longPiece(), error))
+            return 0;
+        std::cerr << "tonivar_make_examples: " << error << "\n";
+        return 2;
+    }
     if (argc != 2)
     {
-        std::cerr << "usage: tonivar_make_examples FOLDER\n";
+        std::cerr << "usage: tonivar_make_examples FOLDER | --long-piece FILE.mid\n";
         return 2;
     }
     const std::string folder = argv[1];

@@ -18,9 +18,10 @@ constexpr double harmonics[] = { 1.0, 0.5, 0.32, 0.2, 0.12, 0.07, 0.04 };
 constexpr int harmonicCount = (int) std::size (harmonics);
 
 // One period of the tone with its first 1 ... 7 harmonics, read with linear interpolation: at
-// 4096 points the error stays near -130 dB of the tone, and the phase, kept in double precision,
+// 4096 points the error stays near -130 dB of the tone, and the phase, counted in 2^-64 cycles,
 // gives every partial its exact frequency.
-constexpr int tableSize = 4096;
+constexpr int tableBits = 12;
+constexpr int tableSize = 1 << tableBits;
 struct WaveTables
 {
     std::vector<float> table[harmonicCount + 1];   // by the number of harmonics; [0] silent
@@ -52,8 +53,8 @@ struct Voice
 {
     int channel = 0;
     int note = 0;
-    double increment = 0.0;      // cycles per frame
-    double phase = 0.0;          // cycles, 0 ... 1
+    std::uint64_t increment = 0;   // cycles per frame, in units of 2^-64 cycle
+    std::uint64_t phase = 0;
     const float* table = nullptr;
     double left = 0.0, right = 0.0;   // gain and pan
     std::uint64_t age = 0;       // frames since the note-on
@@ -80,23 +81,74 @@ struct Voice
         return releasedAt >= 0 && (double) (age - (std::uint64_t) releasedAt) * secondsPerFrame >= releaseSeconds;
     }
 
-    // Adds `frames` frames of this voice to the stereo buffer.
+    // Adds `frames` frames of this voice to the stereo buffer, one stretch of the envelope (attack,
+    // decay, sustain, release) at a time, each with the envelope's own formula.
     void render (float* out, std::size_t frames, double secondsPerFrame)
     {
-        for (std::size_t j = 0; j < frames; ++j)
+        const double rate = 1.0 / secondsPerFrame;
+        std::size_t j = 0;
+        while (j < frames)
         {
-            const double envelope = envelopeAt (age + j, secondsPerFrame);
-            const double position = phase * tableSize;
-            const int i = (int) position;
-            const double fraction = position - i;
-            const double s = envelope * (table[i] + fraction * (table[i + 1] - table[i]));
-            out[2 * j] += (float) (s * left);
-            out[2 * j + 1] += (float) (s * right);
-            phase += increment;
-            if (phase >= 1.0)
-                phase -= 1.0;
+            const std::uint64_t a = age + j;
+            const auto upTo = [&] (double seconds) {   // frames before the first one at `seconds` or later
+                auto f = (std::uint64_t) std::max (0.0, std::ceil (seconds * rate));
+                while (f > 0 && (double) (f - 1) * secondsPerFrame >= seconds)
+                    --f;
+                while ((double) f * secondsPerFrame < seconds)
+                    ++f;
+                return f <= a ? (std::size_t) 0 : (std::size_t) std::min<std::uint64_t> (frames - j, f - a);
+            };
+            std::size_t n;
+            if (releasedAt < 0)
+            {
+                if ((n = upTo (attackSeconds)) > 0)
+                    stretch (out + 2 * j, n, a, [&] (double t) { return t / attackSeconds; }, secondsPerFrame);
+                else if ((n = upTo (attackSeconds + decaySeconds)) > 0)
+                    stretch (out + 2 * j, n, a, [&] (double t) {
+                        const double d = std::min (1.0, (t - attackSeconds) / decaySeconds);
+                        return 1.0 - (1.0 - sustainLevel) * d * (2.0 - d);
+                    }, secondsPerFrame);
+                else
+                    stretch (out + 2 * j, n = frames - j, a, [] (double) { return sustainLevel; }, secondsPerFrame);
+            }
+            else
+            {
+                const double releasedSeconds = (double) releasedAt * secondsPerFrame;
+                if ((n = upTo (releasedSeconds + releaseSeconds)) == 0)
+                    break;   // silent from here on
+                stretch (out + 2 * j, n, a, [&] (double t) {
+                    const double r = (t - releasedSeconds) / releaseSeconds;
+                    return r >= 1.0 ? 0.0 : levelAtRelease * (1.0 - r) * (1.0 - r);
+                }, secondsPerFrame);
+            }
+            j += n;
         }
         age += frames;
+    }
+
+    template <typename Envelope>
+    void stretch (float* out, std::size_t frames, std::uint64_t firstFrame, Envelope envelope, double secondsPerFrame)
+    {
+        // The phase as a 64-bit fraction of a cycle: it wraps by itself, its top bits index the
+        // table and the next 32 interpolate.
+        constexpr int fractionBits = 64 - tableBits;
+        constexpr float fractionScale = 1.0f / 4294967296.0f;
+        std::uint64_t p = phase;
+        const std::uint64_t step = increment;
+        const float* t = table;
+        const float l = (float) left, r = (float) right;
+        const double start = (double) firstFrame * secondsPerFrame;
+        for (std::size_t j = 0; j < frames; ++j)
+        {
+            const float e = (float) envelope (start + (double) j * secondsPerFrame);
+            const auto i = (std::uint32_t) (p >> fractionBits);
+            const float fraction = (float) (std::uint32_t) (p >> (fractionBits - 32)) * fractionScale;
+            const float s = e * (t[i] + fraction * (t[i + 1] - t[i]));
+            out[2 * j] += s * l;
+            out[2 * j + 1] += s * r;
+            p += step;
+        }
+        phase = p;
     }
 };
 
@@ -178,7 +230,7 @@ bool renderInstrument (const std::vector<MidiEvent>& events, const TempoMap& tem
                     v.channel = ch;
                     v.note = note;
                     const double frequency = frequencyOf (note, pending[ch]);
-                    v.increment = frequency / rate;
+                    v.increment = (std::uint64_t) std::ldexp (frequency / rate, 64);
                     int count = 0;
                     while (count < harmonicCount && (count + 1) * frequency <= 0.45 * rate)
                         ++count;
