@@ -22,9 +22,9 @@ constexpr std::uint8_t memberNibble (int index)
 }
 } // namespace
 
-MpeConverter::MpeConverter (const MpeSettings& settings)
-    : members (settings.memberChannels < 1 ? 1 : settings.memberChannels > maxMemberChannels ? maxMemberChannels : settings.memberChannels),
-      transmitterNote (settings.transmitterNote)
+MpeConverter::MpeConverter (const MpeSettings& s)
+    : settings (s),
+      members (s.memberChannels < 1 ? 1 : s.memberChannels > maxMemberChannels ? maxMemberChannels : s.memberChannels)
 {
     reset();
 }
@@ -102,7 +102,7 @@ MpeConverter::Output MpeConverter::process (const std::uint8_t* bytes, int size)
     }
 
     const bool noteMessage = status == noteOnStatus || status == noteOffStatus;
-    if (noteMessage && bytes[1] == transmitterNote)
+    if (noteMessage && bytes[1] == settings.transmitterNote)
     {
         // A transmitter message: its opening half sets the next note's deviation on this channel.
         const int velocity = status == noteOnStatus ? bytes[2] : 0;
@@ -154,7 +154,14 @@ MpeConverter::Output MpeConverter::process (const std::uint8_t* bytes, int size)
 
 void MpeConverter::noteOn (int channel, int note, int velocity, Output& out)
 {
-    const int cents = pendingKeyswitch[channel] ? 0 : pendingCents[channel];
+    int cents = pendingKeyswitch[channel] ? 0 : pendingCents[channel];
+    if (settings.keyswitchNotesKnown)
+    {
+        if (settings.isKeyswitchNote (note))
+            cents = 0;
+        else if (pendingKeyswitch[channel])
+            cents = keyswitchVelocity - centreVelocity;
+    }
     pendingKeyswitch[channel] = false;
     pendingCents[channel] = 0;
 

@@ -31,14 +31,31 @@ struct MpeSettings
 {
     int memberChannels = 15;   // 1 ... 15: MIDI channels 2 ... 16
     int transmitterNote = 127;
+    // The enabled keyswitch notes, when known (bit n of the mask for note n). A tuning of -16
+    // cents travels as velocity 47 like a keyswitch's message; knowing the keyswitch notes tells
+    // them apart. Unknown, velocity 47 always means a keyswitch note.
+    bool keyswitchNotesKnown = false;
+    std::uint64_t keyswitchNotes[2] = { 0, 0 };
+
+    void addKeyswitchNote (int note)
+    {
+        keyswitchNotesKnown = true;
+        if (note >= 0 && note < 128)
+            keyswitchNotes[note / 64] |= std::uint64_t (1) << (note % 64);
+    }
+    bool isKeyswitchNote (int note) const
+    {
+        return note >= 0 && note < 128 && ((keyswitchNotes[note / 64] >> (note % 64)) & 1) != 0;
+    }
 };
 
 // Fed the MIDI stream behind the plug-in in order (its output with the notes passed on), it gives
 // for each message the messages of an MPE lower zone: manager channel 1, member channels 2 ... N+1.
 //   - A transmitter message (a note-on of the transmitter note with velocity v) on channel c sets
 //     the deviation of the next note-on on c to v - 63 cents (v = 8 ... 127). Velocity 47 marks a
-//     keyswitch note, which keeps 0 cents; velocities 1 ... 7 (stretch) and the closing velocity-0
-//     half are consumed. A note-on without a message before it keeps 0 cents.
+//     keyswitch note, which keeps 0 cents (unless the keyswitch notes are known and the note is
+//     none of them: then it is a tuning of -16 cents); velocities 1 ... 7 (stretch) and the
+//     closing velocity-0 half are consumed. A note-on without a message before it keeps 0 cents.
 //   - A note-on goes to the free member channel released longest ago, preceded by the pitch bend of
 //     its deviation. When every member channel is busy it shares one, preferring a channel whose
 //     notes have the same deviation, else the channel of the oldest sounding note; the sharing is
@@ -112,8 +129,8 @@ private:
 
     static void add (Output& out, std::uint8_t status, std::uint8_t a, std::uint8_t b, std::uint8_t size = 3);
 
+    MpeSettings settings;
     int members;
-    int transmitterNote;
     int pendingCents[16];
     bool pendingKeyswitch[16];
     Member member[maxMemberChannels];

@@ -96,9 +96,12 @@ struct Played
     std::vector<std::string> problems;
 };
 
-Played play (const Stream& stream, int members)
+Played play (const Stream& stream, int members, int keyswitchNote = -1)
 {
-    MpeConverter converter ({ members, transmitter });
+    MpeSettings settings { members, transmitter };
+    if (keyswitchNote >= 0)
+        settings.addKeyswitchNote (keyswitchNote);
+    MpeConverter converter (settings);
     Played result;
     int bend[16];
     for (auto& b : bend)
@@ -164,6 +167,7 @@ TEST (MpeConversion, EveryNoteSoundsAtItsDeviation)
         Stream stream;
         int members;
         int sharings;   // reported
+        int keyswitchNote = -1;   // known to the converter
     } cases[] = {
         { "a four-part chord, one channel each",
           Stream().tunedOn (1, 67, 0).tunedOn (2, 64, -14).tunedOn (3, 60, 2).tunedOn (4, 48, -2)
@@ -182,13 +186,15 @@ TEST (MpeConversion, EveryNoteSoundsAtItsDeviation)
         { "keyswitch notes and notes without a message keep 0 cents; stretch messages are consumed",
           Stream().broadcast (1).broadcast (6).message (1, 47).on (1, 90, 0).off (1, 90).tunedOn (1, 60, -2).off (1, 60)
               .on (1, 62, 0).off (1, 62).broadcast (63).on (2, 64, 0).off (2, 64), 15, 0 },
+        { "with the keyswitch notes known, velocity 47 before another note is -16 cents",
+          Stream().message (1, 47).on (1, 90, 0).off (1, 90).message (1, 47).on (1, 60, -16).off (1, 60), 15, 0, 90 },
         { "the extremes of the protocol: -55 and +64 cents",
           Stream().message (1, 8).on (1, 60, -55).message (2, 127).on (2, 61, 64).off (1, 60).off (2, 61), 15, 0 },
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        const auto played = play (c.stream, c.members);
+        const auto played = play (c.stream, c.members, c.keyswitchNote);
         ASSERT_EQ (played.centsAtNoteOn.size(), c.stream.expectedCents.size());
         for (std::size_t i = 0; i < played.centsAtNoteOn.size(); ++i)
             EXPECT_NEAR (played.centsAtNoteOn[i], c.stream.expectedCents[i], 0.1) << "note " << i;

@@ -264,7 +264,7 @@ int runRender (const juce::StringArray& args)
             meta.push_back (e);
     tonivar::MpeExport mpe;
     if (o.mpeOut != juce::File())
-        mpe = tonivar::exportMpe (rendering.withNotes, meta, settings.transmitterNote);
+        mpe = tonivar::exportMpe (rendering.withNotes, meta, settings.transmitterNote, context.keyswitchNotes);
 
     std::cout << tonivar::formatTable (rendering.notes, context) << "\n"
               << tonivar::formatSummary (tonivar::summarise (rendering.notes, context));

@@ -52,13 +52,18 @@ MidiEvent eventOf (std::uint64_t tick, const MpeMessage& m)
 }
 } // namespace
 
-MpeExport exportMpe (const std::vector<MidiEvent>& stream, const std::vector<MidiEvent>& meta, int transmitterNote)
+MpeExport exportMpe (const std::vector<MidiEvent>& stream, const std::vector<MidiEvent>& meta, int transmitterNote,
+                     const std::vector<int>& keyswitchNotes)
 {
     MpeExport result;
     result.mostNotesAtOnce = mostNotesAtOnce (stream, transmitterNote);
     result.memberChannels = memberChannelsFor (result.mostNotesAtOnce);
 
-    MpeConverter converter ({ result.memberChannels, transmitterNote });
+    MpeSettings settings { result.memberChannels, transmitterNote };
+    settings.keyswitchNotesKnown = true;   // none enabled is known too
+    for (const int note : keyswitchNotes)
+        settings.addKeyswitchNote (note);
+    MpeConverter converter (settings);
     MpeMessage setup[MpeConverter::maxSetupMessages];
     const int setupCount = converter.setupMessages (setup, MpeConverter::maxSetupMessages);
 

@@ -30,8 +30,10 @@ struct MpeExport
 int memberChannelsFor (int mostNotesAtOnce);
 
 // Converts a stream (the plug-in's output with every note passed on, by tick) and adds the
-// tempo map, time and key signatures and markers of `meta`.
-MpeExport exportMpe (const std::vector<MidiEvent>& stream, const std::vector<MidiEvent>& meta, int transmitterNote);
+// tempo map, time and key signatures and markers of `meta`. The enabled keyswitch notes keep
+// 0 cents; a message of velocity 47 before any other note is a tuning of -16 cents.
+MpeExport exportMpe (const std::vector<MidiEvent>& stream, const std::vector<MidiEvent>& meta, int transmitterNote,
+                     const std::vector<int>& keyswitchNotes);
 
 // Two lines on the zone, and one per note that had to share a member channel.
 std::string formatMpeSummary (const MpeExport& mpe, const TempoMap& tempo);
