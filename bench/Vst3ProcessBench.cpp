@@ -3,7 +3,7 @@
 // process() converts the host's event list and controller parameters into the MIDI that
 // processBlock sees and converts the result back into the host's output event list.
 #include "PluginProcessor.h"
-#include "PluginSession.h"
+#include "HostedPlugin.h"
 
 #include "pluginterfaces/vst/ivstmidicontrollers.h"
 

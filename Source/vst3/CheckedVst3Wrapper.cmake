@@ -75,7 +75,7 @@ function(tonivar_use_checked_vst3_wrapper target)
     tonivar_replace_once(wrapper "${private_data_size_used}" "${checked_private_data}${private_data_size_used}")
 
     # The host's events and the controller parameters mapped back to MIDI, in order in constant
-    # time each: the helper goes in front of the component and every add in process() uses it.
+    # time each: the class goes in front of the component and every add in process() uses it.
     file(READ "${tonivar_vst3_patches_dir}/InOrderMidiInput.inc" in_order_input)
     set(component "//==============================================================================\nclass JuceVST3Component : public Vst::IComponent,\n")
     tonivar_replace_once(wrapper "${component}" "${in_order_input}${component}")

@@ -1,7 +1,7 @@
 // The built bundle these tests load, unless TONIVAR_BUNDLE names another.
 #pragma once
 
-#include "PluginSession.h"
+#include "HostedPlugin.h"
 
 #include <cstdlib>
 #include <string>

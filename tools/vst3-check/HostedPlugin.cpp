@@ -1,5 +1,5 @@
 // Loading a plug-in module, making connected instances of it, and running process() on them.
-#include "PluginSession.h"
+#include "HostedPlugin.h"
 
 #include <dlfcn.h>
 #include <sys/stat.h>
