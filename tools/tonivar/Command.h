@@ -15,6 +15,7 @@ struct Command
 
 Command describeCommand();
 Command renderCommand();
+Command snapshotCommand();
 
 // A failure of the command: one line on standard error, exit status 2.
 struct CommandFailure

@@ -15,6 +15,7 @@ namespace
 const Command commands[] = {
     describeCommand(),
     renderCommand(),
+    snapshotCommand(),
 };
 
 const Command* findCommand (const juce::String& name)
