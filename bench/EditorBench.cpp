@@ -1,0 +1,132 @@
+// The plug-in window through VST3 hosting, as a DAW meets it: creating an instance, opening its
+// window the first time in a process (the artwork decoded) and opening it again (the artwork
+// cached). An open counts until the plug-in's window is attached to the host's window on the
+// desktop; closing is not timed.
+//
+//   xvfb-run -a build/bench/tonivar_editor_bench [--bundle PATH]
+#include "PluginDescription.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <dlfcn.h>
+#include <iostream>
+
+namespace
+{
+juce::File bundle;
+
+using Clock = std::chrono::steady_clock;
+
+double millisecondsSince (Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli> (Clock::now() - start).count();
+}
+
+std::unique_ptr<juce::AudioPluginInstance> instantiate()
+{
+    juce::String error;
+    auto plugin = loadPlugin (bundle, 48000.0, 512, error);
+    if (plugin == nullptr)
+    {
+        std::cerr << error << "\n";
+        std::exit (2);
+    }
+    return plugin;
+}
+
+// Opens the window and returns the time it took; the window is closed again afterwards.
+double openAndClose (juce::AudioPluginInstance& plugin)
+{
+    const auto start = Clock::now();
+    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin.createEditorIfNeeded());
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    const double elapsed = millisecondsSince (start);
+
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    plugin.editorBeingDeleted (editor.get());
+    editor.reset();
+    return elapsed;
+}
+
+void Instantiate (benchmark::State& state)
+{
+    instantiate();   // the module loaded once, as a host keeps it
+    for (auto _ : state)
+    {
+        const auto start = Clock::now();
+        auto plugin = instantiate();
+        state.SetIterationTime (millisecondsSince (start) / 1000.0);
+        plugin.reset();
+    }
+}
+
+// Each first open in a fresh process: nothing of the plug-in is decoded or cached yet.
+void FirstOpen (benchmark::State& state)
+{
+    const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
+    for (auto _ : state)
+    {
+        juce::ChildProcess child;
+        if (! child.start (juce::StringArray { self, "--first-open", bundle.getFullPathName() }))
+        {
+            state.SkipWithError ("cannot start the measuring process");
+            break;
+        }
+        const auto output = child.readAllProcessOutput().trim();
+        const double ms = output.getDoubleValue();
+        if (child.getExitCode() != 0 || ms <= 0.0)
+        {
+            state.SkipWithError (("the measuring process failed: " + output).toRawUTF8());
+            break;
+        }
+        state.SetIterationTime (ms / 1000.0);
+    }
+}
+
+void Reopen (benchmark::State& state)
+{
+    auto plugin = instantiate();
+    openAndClose (*plugin);
+    for (auto _ : state)
+        state.SetIterationTime (openAndClose (*plugin) / 1000.0);
+}
+
+BENCHMARK (Instantiate)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (30);
+BENCHMARK (FirstOpen)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (10);
+BENCHMARK (Reopen)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (50);
+
+// Windows on a bare X server (no window manager) raise X errors that only applications forgive.
+void tolerateXErrors()
+{
+    using Handler = int (*) (void*, void*);
+    if (auto* x11 = dlopen ("libX11.so.6", RTLD_NOW | RTLD_GLOBAL))
+        if (auto* set = reinterpret_cast<Handler (*) (Handler)> (dlsym (x11, "XSetErrorHandler")))
+            set ([] (void*, void*) { return 0; });
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    tolerateXErrors();
+    juce::ScopedJuceInitialiser_GUI juce;
+
+    if (argc == 3 && juce::String (argv[1]) == "--first-open")
+    {
+        bundle = juce::File (argv[2]);
+        auto plugin = instantiate();
+        std::cout << openAndClose (*plugin) << "\n";
+        return 0;
+    }
+
+    bundle = juce::File (TONIVAR_BUILT_BUNDLE);
+    for (int i = 1; i + 1 < argc; ++i)
+        if (juce::String (argv[i]) == "--bundle")
+            bundle = juce::File::getCurrentWorkingDirectory().getChildFile (argv[i + 1]);
+
+    benchmark::Initialize (&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
