@@ -4,7 +4,7 @@
 // desktop; closing is not timed.
 //
 //   xvfb-run -a build/bench/tonivar_editor_bench [--bundle PATH]
-#include "PluginDescription.h"
+#include <juce_audio_processors/juce_audio_processors.h>
 
 #include <benchmark/benchmark.h>
 
@@ -23,13 +23,27 @@ double millisecondsSince (Clock::time_point start)
     return std::chrono::duration<double, std::milli> (Clock::now() - start).count();
 }
 
+// A host scans a bundle once and creates every later instance from what the scan found.
 std::unique_ptr<juce::AudioPluginInstance> instantiate()
 {
+    static juce::VST3PluginFormat format;
+    static const auto description = []
+    {
+        juce::OwnedArray<juce::PluginDescription> found;
+        format.findAllTypesForFile (found, bundle.getFullPathName());
+        if (found.isEmpty())
+        {
+            std::cerr << "not a loadable VST3 plug-in: " << bundle.getFullPathName() << "\n";
+            std::exit (2);
+        }
+        return *found[0];
+    }();
+
     juce::String error;
-    auto plugin = loadPlugin (bundle, 48000.0, 512, error);
+    auto plugin = format.createInstanceFromDescription (description, 48000.0, 512, error);
     if (plugin == nullptr)
     {
-        std::cerr << error << "\n";
+        std::cerr << "the plug-in could not be instantiated: " << error << "\n";
         std::exit (2);
     }
     return plugin;

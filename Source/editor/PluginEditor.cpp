@@ -149,8 +149,13 @@ ZulpAudioProcessorEditor::~ZulpAudioProcessorEditor()
 {
     refreshPoll.stopTimer();
 
-    // An about box still open goes with the window: nothing of it may outlive the plug-in.
-    // (A menu still open sees its target component gone and closes itself.)
+    // A menu or about box still open goes with the window. The menu belongs to the framework's
+    // modal machinery, which deletes it once dismissed; the box can go at once.
+    if (aboutMenu != nullptr)
+    {
+        aboutMenu->setVisible (false);
+        aboutMenu->exitModalState (0);
+    }
     delete aboutBox.getComponent();
 
     resetTimeKnob.reset();
@@ -380,6 +385,8 @@ void ZulpAudioProcessorEditor::mouseDown (const juce::MouseEvent& e)
                             if (result == 1 && window != nullptr)
                                 window->showAboutBox();
                         });
+    // The menu has just entered its modal state on top of any other.
+    aboutMenu = juce::Component::getCurrentlyModalComponent();
 }
 
 void ZulpAudioProcessorEditor::showAboutBox()

@@ -97,8 +97,8 @@ private:
     void gatedToggleClicked (const ButtonRow&);
     bool pluginIsOn() const;
 
-    // The about box this window opened, closed with the window.
-    juce::Component::SafePointer<juce::Component> aboutBox;
+    // The menu and the about box this window opened, closed with the window.
+    juce::Component::SafePointer<juce::Component> aboutMenu, aboutBox;
     void showAboutBox();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZulpAudioProcessorEditor)

@@ -77,18 +77,24 @@ TEST (EditorPopups, AboutBoxShowsNameVersionAndBuildAndClosesWithOk)
 // A host may close the window at any moment; a menu or box still open must not outlive it.
 TEST (EditorPopups, WindowClosedWhileTheMenuOrTheBoxIsOpen)
 {
-    for (bool box : { false, true })
+    enum Open { menu, box, noteList };
+    for (auto open : { menu, box, noteList })
     {
-        SCOPED_TRACE (box ? "about box open" : "menu open");
+        SCOPED_TRACE (open == menu ? "menu open" : open == box ? "about box open" : "note list open");
         OpenWindow w;
-        if (box)
+        if (open == box)
             ASSERT_NE (openAboutBox (w), nullptr);
         else
-            w.click (Place::background, true);
-        ASSERT_NE (openPopup(), nullptr);
+            w.click (open == menu ? Place::background : Place::transmitterNoteBox, open == menu);
+        auto* popup = openPopup();
+        ASSERT_NE (popup, nullptr);
+        juce::Component::SafePointer<juce::Component> stillThere (popup);
 
         w.close();
         EXPECT_FALSE (w.processor.editorOpen.load());
+        // The user's next move over where it was: a list finds its box gone and closes.
+        if (stillThere != nullptr)
+            Mouse::event (*stillThere, { 10, 10 }, {});
         pumpMessages (200);
         EXPECT_EQ (openPopup(), nullptr);
         EXPECT_EQ (juce::Component::getNumCurrentlyModalComponents(), 0);
