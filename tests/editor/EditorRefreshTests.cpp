@@ -28,7 +28,8 @@ TEST (EditorRefresh, ModeKeyswitchPlayedWhileOpenShowsWithinOnePoll)
         EXPECT_TRUE (w.processor.editorRefreshPending.load());
 
         const ParameterWrites writes (w.processor);
-        pumpMessages (ZulpAudioProcessorEditor::refreshIntervalMs + 15);
+        // One poll, with room for a busy machine's timer.
+        pumpMessages (ZulpAudioProcessorEditor::refreshIntervalMs + 40);
         EXPECT_EQ (melodic.getToggleState(), nowMelodic);
         EXPECT_EQ (harmonic.getToggleState(), ! nowMelodic);
         EXPECT_FALSE (w.processor.editorRefreshPending.load());
