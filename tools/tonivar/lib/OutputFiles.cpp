@@ -259,8 +259,9 @@ constexpr std::size_t wavHeaderBytes = 44;
 
 void put24 (std::uint8_t* out, float s)
 {
-    const double clipped = std::clamp ((double) s, -1.0, 1.0);
-    const auto v = (std::uint32_t) (std::int32_t) std::lround (clipped * 8388607.0);
+    // Rounded to the nearest step, halves away from zero.
+    const double scaled = std::clamp ((double) s, -1.0, 1.0) * 8388607.0;
+    const auto v = (std::uint32_t) (std::int32_t) (scaled + std::copysign (0.5, scaled));
     out[0] = (std::uint8_t) v;
     out[1] = (std::uint8_t) (v >> 8);
     out[2] = (std::uint8_t) (v >> 16);
