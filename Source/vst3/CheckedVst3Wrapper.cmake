@@ -74,13 +74,15 @@ function(tonivar_use_checked_vst3_wrapper target)
     set(private_data_size_used "                size -= privateDataSize + jucePrivDataIdentifierSize + sizeof (uint64);\n")
     tonivar_replace_once(wrapper "${private_data_size_used}" "${checked_private_data}${private_data_size_used}")
 
-    # The host's events and the controller parameters mapped back to MIDI, in order in constant
-    # time each: the class goes in front of the component and every add in process() uses it.
+    # The host's events and the controller parameters mapped back to MIDI, appended in constant
+    # time each and put in order once after the last: the class goes in front of the component,
+    # every add in process() uses it, and it finishes before the plug-in sees the buffer.
     file(READ "${tonivar_vst3_patches_dir}/InOrderMidiInput.inc" in_order_input)
     set(component "//==============================================================================\nclass JuceVST3Component : public Vst::IComponent,\n")
     tonivar_replace_once(wrapper "${component}" "${in_order_input}${component}")
     tonivar_replace_once(wrapper "    MidiBuffer midiBuffer;\n" "    MidiBuffer midiBuffer;\n    InOrderMidiInput midiInput { midiBuffer };\n")
-    tonivar_replace_once(wrapper "MidiEventList::toMidiBuffer (midiBuffer, *data.inputEvents);" "midiInput.add (*data.inputEvents);")
+    tonivar_replace_once(wrapper "MidiEventList::toMidiBuffer (midiBuffer, *data.inputEvents);\n       #endif\n"
+        "midiInput.add (*data.inputEvents);\n       #endif\n\n        midiInput.finish();\n")
     foreach(mapped channelPressureChange pitchWheel controllerEvent)
         tonivar_replace_once(wrapper "midiBuffer.addEvent (MidiMessage::${mapped} (channel," "midiInput.add (MidiMessage::${mapped} (channel,")
     endforeach()
