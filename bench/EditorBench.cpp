@@ -1,7 +1,9 @@
 // The plug-in window through VST3 hosting, as a DAW meets it: creating an instance, opening its
 // window the first time in a process (the artwork decoded) and opening it again (the artwork
 // cached). An open counts until the plug-in's window is attached to the host's window on the
-// desktop; closing is not timed.
+// desktop; closing is not timed. Times are wall-clock; the CPU column (and the first open's
+// cpu_ms counter) is the CPU time of the whole process, all threads, which a busy machine
+// inflates far less.
 //
 //   xvfb-run -a build/bench/tonivar_editor_bench [--bundle PATH]
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -9,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <dlfcn.h>
 #include <iostream>
 
@@ -49,14 +52,22 @@ std::unique_ptr<juce::AudioPluginInstance> instantiate()
     return plugin;
 }
 
+double processCpuMilliseconds()
+{
+    return 1000.0 * (double) std::clock() / CLOCKS_PER_SEC;
+}
+
 // Opens the window and returns the time it took; the window is closed again afterwards.
-double openAndClose (juce::AudioPluginInstance& plugin)
+double openAndClose (juce::AudioPluginInstance& plugin, double* cpuMilliseconds = nullptr)
 {
     const auto start = Clock::now();
+    const double cpuStart = processCpuMilliseconds();
     std::unique_ptr<juce::AudioProcessorEditor> editor (plugin.createEditorIfNeeded());
     editor->addToDesktop (0);
     editor->setVisible (true);
     const double elapsed = millisecondsSince (start);
+    if (cpuMilliseconds != nullptr)
+        *cpuMilliseconds = processCpuMilliseconds() - cpuStart;
 
     juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
     plugin.editorBeingDeleted (editor.get());
@@ -64,9 +75,12 @@ double openAndClose (juce::AudioPluginInstance& plugin)
     return elapsed;
 }
 
+// Argument 0: the first instance in the process, which also starts the plug-in's message thread
+// and its connection to the display; 1: another instance beside one that exists.
 void Instantiate (benchmark::State& state)
 {
     instantiate();   // the module loaded once, as a host keeps it
+    auto existing = state.range (0) == 1 ? instantiate() : nullptr;
     for (auto _ : state)
     {
         const auto start = Clock::now();
@@ -80,6 +94,7 @@ void Instantiate (benchmark::State& state)
 void FirstOpen (benchmark::State& state)
 {
     const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
+    double cpu = 0.0;
     for (auto _ : state)
     {
         juce::ChildProcess child;
@@ -88,15 +103,17 @@ void FirstOpen (benchmark::State& state)
             state.SkipWithError ("cannot start the measuring process");
             break;
         }
-        const auto output = child.readAllProcessOutput().trim();
-        const double ms = output.getDoubleValue();
+        const auto output = juce::StringArray::fromTokens (child.readAllProcessOutput().trim(), " ", {});
+        const double ms = output[0].getDoubleValue();
         if (child.getExitCode() != 0 || ms <= 0.0)
         {
-            state.SkipWithError (("the measuring process failed: " + output).toRawUTF8());
+            state.SkipWithError (("the measuring process failed: " + output.joinIntoString (" ")).toRawUTF8());
             break;
         }
         state.SetIterationTime (ms / 1000.0);
+        cpu += output[1].getDoubleValue();
     }
+    state.counters["cpu_ms"] = benchmark::Counter (cpu, benchmark::Counter::kAvgIterations);
 }
 
 void Reopen (benchmark::State& state)
@@ -107,9 +124,30 @@ void Reopen (benchmark::State& state)
         state.SetIterationTime (openAndClose (*plugin) / 1000.0);
 }
 
-BENCHMARK (Instantiate)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (30);
+// Half a second of the host's message loop with the window open and nothing changing (argument
+// 1) beside the same without a window (0): the CPU column is what the open window costs, its
+// refresh poll included.
+void IdleHalfSecond (benchmark::State& state)
+{
+    auto plugin = instantiate();
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    if (state.range (0) == 1)
+    {
+        editor.reset (plugin->createEditorIfNeeded());
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+    }
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (300);   // drawn once
+    for (auto _ : state)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (500);
+    if (editor != nullptr)
+        plugin->editorBeingDeleted (editor.get());
+}
+
+BENCHMARK (Instantiate)->Arg (0)->Arg (1)->UseManualTime()->MeasureProcessCPUTime()->Unit (benchmark::kMillisecond)->Iterations (30);
 BENCHMARK (FirstOpen)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (10);
-BENCHMARK (Reopen)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (50);
+BENCHMARK (Reopen)->UseManualTime()->MeasureProcessCPUTime()->Unit (benchmark::kMillisecond)->Iterations (50);
+BENCHMARK (IdleHalfSecond)->Arg (0)->Arg (1)->MeasureProcessCPUTime()->Unit (benchmark::kMillisecond)->Iterations (4);
 
 // Windows on a bare X server (no window manager) raise X errors that only applications forgive.
 void tolerateXErrors()
@@ -130,7 +168,9 @@ int main (int argc, char** argv)
     {
         bundle = juce::File (argv[2]);
         auto plugin = instantiate();
-        std::cout << openAndClose (*plugin) << "\n";
+        double cpu = 0.0;
+        const double wall = openAndClose (*plugin, &cpu);
+        std::cout << wall << " " << cpu << "\n";
         return 0;
     }
 

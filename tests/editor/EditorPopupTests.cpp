@@ -1,5 +1,6 @@
 // The right-click menu and the about box: where they open, what the box says, and a window
 // closed by the host while either is still open.
+#include "BuildDate.h"
 #include "OpenWindow.h"
 
 namespace
@@ -49,7 +50,13 @@ TEST (EditorPopups, AboutBoxShowsNameVersionAndBuildAndClosesWithOk)
     ASSERT_NE (box, nullptr);
 
     EXPECT_EQ (box->getName(), "About Belmara Tonivar");
-    EXPECT_EQ (box->getDescription(), "About Belmara Tonivar. Belmara Tonivar\n Version: 1.0.0\n Build: " + juce::String (__DATE__));
+    EXPECT_EQ (box->getDescription(), "About Belmara Tonivar. Belmara Tonivar\n Version: 1.0.0\n Build: " + juce::String (buildDate()));
+    // The day of the build as the compiler names it: "Apr  4 2025", "Dec 12 2026".
+    const juce::String date (buildDate());
+    ASSERT_EQ (date.length(), 11);
+    EXPECT_TRUE (juce::StringArray::fromTokens ("Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec", false).contains (date.substring (0, 3)));
+    EXPECT_TRUE (date.substring (4, 6).trim().containsOnly ("0123456789") && date[4] != '0');
+    EXPECT_GE (date.substring (7).getIntValue(), 2025);
     EXPECT_EQ (box->getAlertType(), juce::MessageBoxIconType::InfoIcon);
     ASSERT_EQ (box->getNumButtons(), 1);
     juce::TextButton* ok = nullptr;
