@@ -13,6 +13,7 @@ constexpr double attackSeconds = 0.012;
 constexpr double decaySeconds = 0.35;
 constexpr double sustainLevel = 0.7;
 constexpr double releaseSeconds = 0.18;
+constexpr double perAttack = 1.0 / attackSeconds, perDecay = 1.0 / decaySeconds, perRelease = 1.0 / releaseSeconds;
 // A mellow, reed-like tone: the harmonics that make pure and tempered intervals beat audibly.
 constexpr double harmonics[] = { 1.0, 0.5, 0.32, 0.2, 0.12, 0.07, 0.04 };
 constexpr int harmonicCount = (int) std::size (harmonics);
@@ -102,10 +103,10 @@ struct Voice
             if (releasedAt < 0)
             {
                 if ((n = upTo (attackSeconds)) > 0)
-                    stretch (out + 2 * j, n, a, [&] (double t) { return t / attackSeconds; }, secondsPerFrame);
+                    stretch (out + 2 * j, n, a, [&] (double t) { return t * perAttack; }, secondsPerFrame);
                 else if ((n = upTo (attackSeconds + decaySeconds)) > 0)
                     stretch (out + 2 * j, n, a, [&] (double t) {
-                        const double d = std::min (1.0, (t - attackSeconds) / decaySeconds);
+                        const double d = std::min (1.0, (t - attackSeconds) * perDecay);
                         return 1.0 - (1.0 - sustainLevel) * d * (2.0 - d);
                     }, secondsPerFrame);
                 else
@@ -117,7 +118,7 @@ struct Voice
                 if ((n = upTo (releasedSeconds + releaseSeconds)) == 0)
                     break;   // silent from here on
                 stretch (out + 2 * j, n, a, [&] (double t) {
-                    const double r = (t - releasedSeconds) / releaseSeconds;
+                    const double r = (t - releasedSeconds) * perRelease;
                     return r >= 1.0 ? 0.0 : levelAtRelease * (1.0 - r) * (1.0 - r);
                 }, secondsPerFrame);
             }
