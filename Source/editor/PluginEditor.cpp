@@ -51,6 +51,13 @@ const Artwork channelArtwork[16] = {
     { BinaryData::MIDI_15_png, BinaryData::MIDI_15_pngSize }, { BinaryData::MIDI_16_png, BinaryData::MIDI_16_pngSize },
 };
 
+// The pop-up that a show call has just put on top of the modal stack, if it put one there.
+juce::Component* newlyShownPopup (int modalCountBefore)
+{
+    return juce::Component::getNumCurrentlyModalComponents() > modalCountBefore ? juce::Component::getCurrentlyModalComponent()
+                                                                                 : nullptr;
+}
+
 // Channel N's cell in the 4 x 4 grid.
 int column (int channel0) { return channel0 % 4; }
 int row (int channel0) { return channel0 / 4; }
@@ -379,20 +386,20 @@ void ZulpAudioProcessorEditor::mouseDown (const juce::MouseEvent& e)
 
     // Neither the menu nor the box runs a loop of its own: the host may close the window while
     // either is open, and the answer then finds no window to come back to.
+    const int modalCount = juce::Component::getNumCurrentlyModalComponents();
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this).withMousePosition(),
                         [window = SafePointer<ZulpAudioProcessorEditor> (this)] (int result)
                         {
                             if (result == 1 && window != nullptr)
                                 window->showAboutBox();
                         });
-    // The menu has just entered its modal state on top of any other.
-    aboutMenu = juce::Component::getCurrentlyModalComponent();
+    aboutMenu = newlyShownPopup (modalCount);
 }
 
 void ZulpAudioProcessorEditor::showAboutBox()
 {
+    const int modalCount = juce::Component::getNumCurrentlyModalComponents();
     juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::InfoIcon, aboutTitle(), aboutMessage(), "OK",
                                             nullptr, nullptr);
-    // The box has just entered its modal state on top of any other.
-    aboutBox = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
+    aboutBox = dynamic_cast<juce::AlertWindow*> (newlyShownPopup (modalCount));
 }

@@ -99,8 +99,9 @@ TEST (EditorPopups, WindowClosedWhileTheMenuOrTheBoxIsOpen)
 
         w.close();
         EXPECT_FALSE (w.processor.editorOpen.load());
-        // The user's next move over where it was: a list finds its box gone and closes.
-        if (stillThere != nullptr)
+        // The menu and the box close with the window. A note list is the framework's own: at the
+        // user's next move over it, it finds its box gone and closes.
+        if (open == noteList && stillThere != nullptr)
             Mouse::event (*stillThere, { 10, 10 }, {});
         pumpMessages (200);
         EXPECT_EQ (openPopup(), nullptr);
