@@ -22,8 +22,7 @@ ExternalProject_Add(BelmaraTonivar_Windows
     # The cross build's own Ninja knows what is out of date.
     BUILD_ALWAYS TRUE
     BUILD_BYPRODUCTS "${tonivar_windows_loader}"
-    INSTALL_COMMAND ""
-    STEP_TARGETS build)
+    INSTALL_COMMAND "")
 
 if(TONIVAR_TESTS)
     add_test(NAME WindowsModuleUnderWine
