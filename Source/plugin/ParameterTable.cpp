@@ -3,13 +3,6 @@
 
 #include <cmath>
 
-#if defined(__has_feature)
- #if __has_feature(realtime_sanitizer)
-  #include <sanitizer/rtsan_interface.h>
-  #define TONIVAR_REALTIME_SANITIZER 1
- #endif
-#endif
-
 namespace
 {
 ParameterDeclaration boolean (const char* id, const char* name, bool on)
@@ -124,9 +117,11 @@ void ParameterSet::write (Param::Index i, float plainValue) const
     auto& p = *all[(size_t) i];
     const float normalised = p.convertTo0to1 (plainValue);
     p.setValue (normalised);
-   #ifdef TONIVAR_REALTIME_SANITIZER
-    // The host is told through the framework's listener lock, a lock kept knowingly (docs/limits.md).
-    const __rtsan::ScopedDisabler knownListenerLock;
-   #endif
     p.sendValueChangedMessageToListeners (normalised);
+}
+
+void ParameterSet::writeUnannounced (Param::Index i, float plainValue) const
+{
+    auto& p = *all[(size_t) i];
+    p.setValue (p.convertTo0to1 (plainValue));
 }

@@ -77,6 +77,10 @@ public:
     void write (Param::Index i, float plainValue) const;
     void writeOn (Param::Index i, bool on) const { write (i, on ? 1.0f : 0.0f); }
 
+    // The same conversion and setting without telling anyone: lock-free, for the audio thread,
+    // which leaves the announcement to a ParameterAnnouncer.
+    void writeUnannounced (Param::Index i, float plainValue) const;
+
     juce::RangedAudioParameter& operator[] (Param::Index i) const { return *all[i]; }
 
 private:

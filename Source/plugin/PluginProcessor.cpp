@@ -59,6 +59,12 @@ void ZulpAudioProcessor::prepareToPlay (double newSampleRate, int)
         sampleRate = rate;
     engine.resetState_all();
     output.reserve();
+    announcer.start();
+}
+
+void ZulpAudioProcessor::releaseResources()
+{
+    announcer.stop();
 }
 
 int tuningVelocity (int engineResult)
@@ -312,7 +318,7 @@ void ZulpAudioProcessor::handleEvent (const juce::MidiMessageMetadata& event)
 
         const bool outOfRange = engine.outOfRange != 0;
         if (parameters.isOn (Param::keyswitch_section) != outOfRange)
-            parameters.writeOn (Param::keyswitch_section, outOfRange);
+            writeBack (Param::keyswitch_section, outOfRange);
 
         const bool inRange = ! parameters.isOn (Param::keyswitch_section);
         if (parameters.isOn (Param::onoff_switch) && inRange)
@@ -330,7 +336,7 @@ void ZulpAudioProcessor::handleEvent (const juce::MidiMessageMetadata& event)
         {
             if (parameters.isOn (parameter) != state)
             {
-                parameters.writeOn (parameter, state);
+                writeBack (parameter, state);
                 requestRefresh();
             }
         };
@@ -341,6 +347,14 @@ void ZulpAudioProcessor::handleEvent (const juce::MidiMessageMetadata& event)
 
     if (! ((note.noteOn || note.noteOff) && parameters.isOn (Param::midibypassonoff)))
         output.append (p, event.data, event.numBytes);
+}
+
+// The value at once, the announcement to the host from the announcing thread: announcing here
+// could make the audio thread wait for the message thread.
+void ZulpAudioProcessor::writeBack (Param::Index parameter, bool on)
+{
+    parameters.writeUnannounced (parameter, on ? 1.0f : 0.0f);
+    announcer.mark (parameter);
 }
 
 void ZulpAudioProcessor::requestRefresh()

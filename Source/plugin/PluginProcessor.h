@@ -3,6 +3,7 @@
 #pragma once
 
 #include "MidiOutputBuffer.h"
+#include "ParameterAnnouncer.h"
 #include "ParameterTable.h"
 #include "ZulpCode.h"
 
@@ -25,7 +26,7 @@ public:
     const juce::String getName() const override { return "Belmara Tonivar"; }
 
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
-    void releaseResources() override {}
+    void releaseResources() override;
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     // While the host bypasses the plug-in: all MIDI passes unchanged and nothing is transmitted,
     // but the releases are counted as in processBlock, so no note stays held in the engine.
@@ -117,6 +118,7 @@ private:
     void releaseBookkeeping (const juce::MidiMessageMetadata& event, float time);
     void releaseChannel (int channel0, float time);
     void requestRefresh();
+    void writeBack (Param::Index parameter, bool on);
     void publishEngineFlags();
 
     // The clock while the transport is stopped counts seconds from an origin: the instance's
@@ -127,6 +129,7 @@ private:
     juce::uint32 clockOrigin = millisecondClock();
 
     MidiOutputBuffer output;
+    ParameterAnnouncer announcer { parameters };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZulpAudioProcessor)
 };

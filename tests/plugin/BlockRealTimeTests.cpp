@@ -1,8 +1,8 @@
-// Once prepared, processBlock allocates no memory, for blocks as full as a VST3 host can make
-// them, and takes no lock while the modes and the out-of-range indicator stay as they are. (A
-// mode changed by a keyswitch or by automatic switching, and the indicator turning on or off, are
-// written back with the framework's notifying call, which takes the parameter's listener locks.) Every allocation and mutex lock of this test program passes
-// through the counters below; they count only on the thread and during the calls measured.
+// Once prepared, processBlock (and the host's bypassed path) allocates no memory and takes no
+// lock, for blocks as full as a VST3 host can make them, also when a keyswitch or automatic
+// switching changes a mode that is written back to its parameter. Every allocation and mutex lock
+// of this test program passes through the counters below; they count only on the thread and
+// during the calls measured.
 #include "BlockTestSupport.h"
 
 #include <dlfcn.h>
@@ -70,7 +70,6 @@ TEST (BlockRealTime, NoAllocationOrLockForTheFullestBlocks)
         const char* name;
         Settings set;
         Events in;
-        bool modesMayChange;
         int outputEvents = -1;   // where the count is plain
         bool bypassed = false;   // by the host
     };
@@ -83,19 +82,19 @@ TEST (BlockRealTime, NoAllocationOrLockForTheFullestBlocks)
                                noteOn (3, 1, 60, 90), noteOn (3, 1, 64, 90), noteOn (3, 1, 67, 90) };
 
     const Block blocks[] {
-        { "2048 note-ons, the first events after construction", { { Param::automodeactive, 0 } }, full, false, 64 + 2 * 2048 },
-        { "their 2048 note-offs", {}, releasesOf (full), false, 0 },
-        { "2048 note-ons again", {}, full, false, 2 * 2048 },
-        { "their note-offs while the host bypasses the plug-in", {}, releasesOf (full), false, 2048, true },
-        { "2048 note-ons once more", {}, full, false, 2 * 2048 },
-        { "All Notes Off on every channel instead of their note-offs", {}, allNotesOff, false, 16 },
-        { "2048 note-ons with pass-through", { { Param::midibypassonoff, 0 } }, full, false, 3 * 2048 },
-        { "2048 notes, controllers, pitch bends and system exclusive", {}, mixed, false },
+        { "2048 note-ons, the first events after construction", { { Param::automodeactive, 0 } }, full, 64 + 2 * 2048 },
+        { "their 2048 note-offs", {}, releasesOf (full), 0 },
+        { "2048 note-ons again", {}, full, 2 * 2048 },
+        { "their note-offs while the host bypasses the plug-in", {}, releasesOf (full), 2048, true },
+        { "2048 note-ons once more", {}, full, 2 * 2048 },
+        { "All Notes Off on every channel instead of their note-offs", {}, allNotesOff, 16 },
+        { "2048 note-ons with pass-through", { { Param::midibypassonoff, 0 } }, full, 3 * 2048 },
+        { "2048 notes, controllers, pitch bends and system exclusive", {}, mixed },
         { "stretch changes and the neutral broadcast", { { Param::stretchvalue, 4 }, { Param::stretchactive, 1 },
-                                                         { Param::onoff_switch, 0 } }, mixed, false },
-        { "an empty block", {}, {}, false },
-        { "keyswitches written back", { { Param::onoff_switch, 1 } }, keyswitches, true },
-        { "automatic mode switching on chords", { { Param::automodeactive, 1 } }, mixed, true },
+                                                         { Param::onoff_switch, 0 } }, mixed },
+        { "an empty block", {}, {} },
+        { "keyswitches written back", { { Param::onoff_switch, 1 } }, keyswitches },
+        { "automatic mode switching on chords", { { Param::automodeactive, 1 } }, mixed },
     };
 
     // The host's buffer is first handed over just big enough for its own events, then reused.
@@ -115,8 +114,7 @@ TEST (BlockRealTime, NoAllocationOrLockForTheFullestBlocks)
                 p.processor.processBlock (p.audio, p.midi);
         }
         EXPECT_EQ (allocations.load(), 0);
-        if (! block.modesMayChange)
-            EXPECT_EQ (locks.load(), 0);
+        EXPECT_EQ (locks.load(), 0);
         if (block.outputEvents >= 0)
             EXPECT_EQ (p.midi.getNumEvents(), block.outputEvents);
     }

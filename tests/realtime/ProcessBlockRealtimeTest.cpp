@@ -1,9 +1,9 @@
 // processBlock, and the path a host takes while it bypasses the plug-in, in a real-time context
 // under clang's RealtimeSanitizer: once prepared, no block may allocate, free, lock or make a
-// blocking system call. The sanitizer stops the program with a report at the first such call;
-// the expectations only show that each block took the path it is named after. One lock is known and exempted where it is taken: a parameter written back (a mode
-// change, the out-of-range indicator) is announced through the framework's listener lock (see
-// ParameterSet::write); BlockRealTime in the processor tests shows that other blocks take none.
+// blocking system call, also not when a keyswitch or automatic switching changes a mode or a note
+// turns the out-of-range indicator on or off (written back to parameters whose announcement to the
+// host is left to another thread). The sanitizer stops the program with a report at the first such
+// call; the expectations only show that each block took the path it is named after.
 #include "../JuceTestEnvironment.h"
 #include "../plugin/BlockTestSupport.h"
 
