@@ -53,7 +53,8 @@ struct Mouse
     }
 };
 
-// Counts every parameter write the host would hear of.
+// Counts every parameter write the host would hear of from the message thread, where the window
+// works. (The values a block writes back are announced from a thread of their own.)
 struct ParameterWrites : juce::AudioProcessorParameter::Listener
 {
     explicit ParameterWrites (juce::AudioProcessor& p) : processor (p)
@@ -66,7 +67,14 @@ struct ParameterWrites : juce::AudioProcessorParameter::Listener
         for (auto* parameter : processor.getParameters())
             parameter->removeListener (this);
     }
-    void parameterValueChanged (int index, float) override { ++count; lastIndex = index; }
+    void parameterValueChanged (int index, float) override
+    {
+        if (juce::MessageManager::getInstance()->isThisTheMessageThread())
+        {
+            ++count;
+            lastIndex = index;
+        }
+    }
     void parameterGestureChanged (int, bool) override { ++gestures; }
 
     juce::AudioProcessor& processor;
