@@ -9,7 +9,7 @@ namespace
 {
 constexpr std::uint8_t noteOffStatus = 0x80, noteOnStatus = 0x90, polyPressureStatus = 0xA0, controllerStatus = 0xB0,
                        programStatus = 0xC0, channelPressureStatus = 0xD0, pitchBendStatus = 0xE0;
-constexpr std::uint8_t allSoundOff = 120, allNotesOff = 123;
+constexpr std::uint8_t modulationWheel = 1, sustainPedal = 64, allSoundOff = 120, allNotesOff = 123;
 constexpr int managerChannel = 0;    // MIDI channel 1
 constexpr int keyswitchVelocity = 47;
 constexpr int lowestTuningVelocity = 8;   // 1 ... 7 are stretch messages
@@ -20,13 +20,40 @@ constexpr std::uint8_t memberNibble (int index)
 {
     return (std::uint8_t) (index + 1);
 }
+
+constexpr int clamped (int value, int low, int high)
+{
+    return value < low ? low : value > high ? high : value;
+}
 } // namespace
 
 MpeConverter::MpeConverter (const MpeSettings& s)
-    : settings (s),
-      members (s.memberChannels < 1 ? 1 : s.memberChannels > maxMemberChannels ? maxMemberChannels : s.memberChannels)
 {
+    configure (s);
     reset();
+}
+
+void MpeConverter::configure (const MpeSettings& s)
+{
+    settings = s;
+    members = clamped (s.memberChannels, 1, maxMemberChannels);
+    range = clamped (s.bendRangeSemitones, 1, maxBendRangeSemitones);
+}
+
+int MpeConverter::endAllNotes (MpeMessage* out, int capacity)
+{
+    int n = 0;
+    for (HeldNote* h = oldestHeld (-1, -1); h != nullptr; h = oldestHeld (-1, -1))
+    {
+        if (n < capacity)
+            out[n++] = MpeMessage { { (std::uint8_t) (noteOffStatus | memberNibble (h->member)), h->note, 0 }, 3 };
+        endHeld (*h);
+    }
+    for (auto& h : held)
+        h = HeldNote {};
+    for (auto& m : member)
+        m.held = 0;
+    return n;
 }
 
 void MpeConverter::reset()
@@ -43,16 +70,16 @@ void MpeConverter::reset()
     clock = 0;
 }
 
-int MpeConverter::pitchBendFor (double cents)
+int MpeConverter::pitchBendFor (double cents, int rangeSemitones)
 {
-    const long steps = std::lround (cents * 8192.0 / (100.0 * bendRangeSemitones));
+    const long steps = std::lround (cents * 8192.0 / (100.0 * rangeSemitones));
     const long bend = 8192 + steps;
     return (int) (bend < 0 ? 0 : bend > 16383 ? 16383 : bend);
 }
 
-double MpeConverter::centsOfPitchBend (int bend)
+double MpeConverter::centsOfPitchBend (int bend, int rangeSemitones)
 {
-    return (bend - 8192) * (100.0 * bendRangeSemitones) / 8192.0;
+    return (bend - 8192) * (100.0 * rangeSemitones) / 8192.0;
 }
 
 int MpeConverter::setupMessages (MpeMessage* out, int capacity) const
@@ -73,8 +100,9 @@ int MpeConverter::setupMessages (MpeMessage* out, int capacity) const
     };
     // The MPE configuration message: a lower zone with this many member channels.
     registeredParameter (managerChannel, 6, (std::uint8_t) members, -1);
-    for (int channel = 0; channel <= members; ++channel)
-        registeredParameter (channel, 0, (std::uint8_t) bendRangeSemitones, 0);
+    registeredParameter (managerChannel, 0, (std::uint8_t) managerBendRangeSemitones, 0);
+    for (int m = 0; m < members; ++m)
+        registeredParameter (memberNibble (m), 0, (std::uint8_t) range, 0);
     return n;
 }
 
@@ -131,10 +159,15 @@ MpeConverter::Output MpeConverter::process (const std::uint8_t* bytes, int size)
             noteOff (bytes, out);
             break;
         case polyPressureStatus:
-            if (auto* h = findHeld (channel, bytes[1]))
+            if (auto* h = findHeld (channel, bytes[1]); h != nullptr && ! h->silent)
                 add (out, (std::uint8_t) (polyPressureStatus | memberNibble (h->member)), bytes[1], bytes[2]);
             break;
         case controllerStatus:
+            if (! goesToManager (status, bytes[1]))
+            {
+                out.passOn = true;
+                break;
+            }
             add (out, controllerStatus | managerChannel, bytes[1], bytes[2]);
             if (bytes[1] == allSoundOff || bytes[1] == allNotesOff)
             {
@@ -146,18 +179,33 @@ MpeConverter::Output MpeConverter::process (const std::uint8_t* bytes, int size)
             }
             break;
         default:   // program change, channel pressure, pitch bend: the whole instrument's
+            if (! goesToManager (status, bytes[1]))
+            {
+                out.passOn = true;
+                break;
+            }
             add (out, (std::uint8_t) (status | managerChannel), bytes[1], oneDataByte ? 0 : bytes[2], oneDataByte ? 2 : 3);
             break;
     }
     return out;
 }
 
+bool MpeConverter::goesToManager (std::uint8_t status, std::uint8_t controller) const
+{
+    if (settings.toManager == MpeSettings::ToManager::wholeInstrument || status == pitchBendStatus || status == channelPressureStatus)
+        return true;
+    return status == controllerStatus
+        && (controller == modulationWheel || controller == sustainPedal || controller == allSoundOff || controller == allNotesOff);
+}
+
 void MpeConverter::noteOn (int channel, int note, int velocity, Output& out)
 {
     int cents = pendingKeyswitch[channel] ? 0 : pendingCents[channel];
+    bool keyswitch = pendingKeyswitch[channel];
     if (settings.keyswitchNotesKnown)
     {
-        if (settings.isKeyswitchNote (note))
+        keyswitch = settings.isKeyswitchNote (note);
+        if (keyswitch)
             cents = 0;
         else if (pendingKeyswitch[channel])
             cents = keyswitchVelocity - centreVelocity;
@@ -180,23 +228,33 @@ void MpeConverter::noteOn (int channel, int note, int velocity, Output& out)
     }
     if (slot == nullptr)
     {
-        add (out, (std::uint8_t) (noteOffStatus | memberNibble (oldest->member)), oldest->note, 0);
-        out.cut = true;
-        out.sharing = MpeSharing { oldest->member + 2, channel + 1, note, cents, oldest->channel + 1, oldest->note, oldest->cents };
+        if (! oldest->silent)
+        {
+            add (out, (std::uint8_t) (noteOffStatus | memberNibble (oldest->member)), oldest->note, 0);
+            out.cut = true;
+            out.sharing = MpeSharing { oldest->member + 2, channel + 1, note, cents, oldest->channel + 1, oldest->note, oldest->cents };
+        }
         endHeld (*oldest);
         slot = oldest;
     }
 
+    // A dropped keyswitch note leaves nothing but the wait for its note-off.
+    if (keyswitch && settings.dropKeyswitchNotes)
+    {
+        *slot = HeldNote { true, (std::uint8_t) channel, (std::uint8_t) note, 0, 0, ++clock, true };
+        return;
+    }
+
     const int m = chooseMember (channel, note, cents, out);
-    const int bend = pitchBendFor (cents);
+    const int bend = pitchBendFor (cents, range);
     add (out, (std::uint8_t) (pitchBendStatus | memberNibble (m)), (std::uint8_t) (bend & 0x7F), (std::uint8_t) (bend >> 7));
     add (out, (std::uint8_t) (noteOnStatus | memberNibble (m)), (std::uint8_t) note, (std::uint8_t) velocity);
 
     // Notes already sounding on the channel now sound at this deviation too.
     for (auto& h : held)
-        if (h.used && h.member == m)
+        if (h.used && ! h.silent && h.member == m)
             h.cents = cents;
-    *slot = HeldNote { true, (std::uint8_t) channel, (std::uint8_t) note, (std::uint8_t) m, cents, ++clock };
+    *slot = HeldNote { true, (std::uint8_t) channel, (std::uint8_t) note, (std::uint8_t) m, cents, ++clock, false };
     ++member[m].held;
     member[m].cents = cents;
 }
@@ -212,11 +270,24 @@ int MpeConverter::chooseMember (int channel, int note, int cents, Output& out)
     if (best >= 0)
         return best;
 
+    // Every member channel is busy and holds one note at least: the oldest sounding note ends and
+    // the new note takes its channel.
+    if (settings.stealWhenFull)
+    {
+        HeldNote* oldest = oldestHeld (-1, -1);
+        add (out, (std::uint8_t) (noteOffStatus | memberNibble (oldest->member)), oldest->note, 0);
+        out.cut = true;
+        out.sharing = MpeSharing { oldest->member + 2, channel + 1, note, cents, oldest->channel + 1, oldest->note, oldest->cents };
+        best = oldest->member;
+        endHeld (*oldest);
+        return best;
+    }
+
     // Every member channel is busy. Sharing one whose notes have the same deviation keeps every
     // note in tune; otherwise the oldest sounding note shares its channel and is retuned with it.
     const auto holdsNote = [&] (int m) {
         for (const auto& h : held)
-            if (h.used && h.member == m && h.note == note)
+            if (h.used && ! h.silent && h.member == m && h.note == note)
                 return true;
         return false;
     };
@@ -254,12 +325,12 @@ MpeConverter::HeldNote* MpeConverter::oldestHeld (int m, int avoidNote)
     HeldNote* found = nullptr;
     for (auto& h : held)
     {
-        if (! h.used || (m >= 0 && h.member != m))
+        if (! h.used || h.silent || (m >= 0 && h.member != m))
             continue;
         bool avoid = false;
         if (avoidNote >= 0)
             for (const auto& other : held)
-                avoid = avoid || (other.used && other.member == h.member && other.note == avoidNote);
+                avoid = avoid || (other.used && ! other.silent && other.member == h.member && other.note == avoidNote);
         if (! avoid && (found == nullptr || h.startedAt < found->startedAt))
             found = &h;
     }
@@ -271,6 +342,11 @@ void MpeConverter::noteOff (const std::uint8_t* bytes, Output& out)
     auto* h = findHeld (bytes[0] & 0x0F, bytes[1]);
     if (h == nullptr)
         return;   // no note of ours to end
+    if (h->silent)
+    {
+        h->used = false;   // a dropped keyswitch note's note-off goes with it
+        return;
+    }
     add (out, (std::uint8_t) ((bytes[0] & 0xF0) | memberNibble (h->member)), bytes[1], bytes[2]);
     endHeld (*h);
 }
@@ -278,6 +354,8 @@ void MpeConverter::noteOff (const std::uint8_t* bytes, Output& out)
 void MpeConverter::endHeld (HeldNote& h)
 {
     h.used = false;
+    if (h.silent)
+        return;
     if (--member[h.member].held == 0)
         member[h.member].releasedAt = ++clock;
 }

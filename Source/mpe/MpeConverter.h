@@ -47,6 +47,17 @@ struct MpeSettings
     {
         return note >= 0 && note < 128 && ((keyswitchNotes[note / 64] >> (note % 64)) & 1) != 0;
     }
+    int bendRangeSemitones = 2;   // 1 ... 96: the pitch-bend sensitivity of the member channels
+    // When every member channel is busy: false shares a channel (see MpeConverter), true ends the
+    // oldest sounding note and gives its channel to the new one.
+    bool stealWhenFull = false;
+    // Keyswitch notes (marked by their transmitter message) are dropped with their note-offs
+    // instead of sounding at 0 cents.
+    bool dropKeyswitchNotes = false;
+    // Which messages of the source channels go to the manager channel: every controller, program
+    // change, channel pressure and pitch bend, or only the player's expression (pitch bend, channel
+    // pressure, modulation wheel and sustain pedal), the others passed on unchanged.
+    enum class ToManager { wholeInstrument, playerExpression } toManager = ToManager::wholeInstrument;
 };
 
 // Fed the MIDI stream behind the plug-in in order (its output with the notes passed on), it gives
@@ -54,22 +65,29 @@ struct MpeSettings
 //   - A transmitter message (a note-on of the transmitter note with velocity v) on channel c sets
 //     the deviation of the next note-on on c to v - 63 cents (v = 8 ... 127). Velocity 47 marks a
 //     keyswitch note, which keeps 0 cents (unless the keyswitch notes are known and the note is
-//     none of them: then it is a tuning of -16 cents); velocities 1 ... 7 (stretch) and the
-//     closing velocity-0 half are consumed. A note-on without a message before it keeps 0 cents.
+//     none of them: then it is a tuning of -16 cents), or is dropped with its note-off if the
+//     settings say so; velocities 1 ... 7 (stretch) and the closing velocity-0 half are consumed.
+//     A note-on without a message before it keeps 0 cents.
 //   - A note-on goes to the free member channel released longest ago, preceded by the pitch bend of
 //     its deviation. When every member channel is busy it shares one, preferring a channel whose
 //     notes have the same deviation, else the channel of the oldest sounding note; the sharing is
-//     reported in the output.
+//     reported in the output. With stealWhenFull the oldest sounding note is ended instead and its
+//     channel taken, reported as a cut.
 //   - A note-off goes to the member channel of the note it ends (the earliest held note of that
 //     channel and key); polyphonic aftertouch follows its note.
 //   - Controllers, program changes, channel pressure and pitch bend apply to the whole instrument:
-//     they go to the manager channel. All Sound Off and All Notes Off (controllers 120 and 123) go
+//     they go to the manager channel (with ToManager::playerExpression only pitch bend, channel
+//     pressure, modulation and sustain; the rest is passed on). All Sound Off and All Notes Off (controllers 120 and 123) go
 //     to the manager channel and every member channel, and end the bookkeeping of every note.
 class MpeConverter
 {
 public:
     static constexpr int maxMemberChannels = 15;
-    static constexpr int bendRangeSemitones = 2;   // the pitch-bend sensitivity set on every channel
+    static constexpr int bendRangeSemitones = 2;   // the member channels' pitch-bend sensitivity unless set
+    static constexpr int maxBendRangeSemitones = 96;
+    // The manager channel's sensitivity: the player's own pitch bend goes there, and keeps the
+    // range a wheel usually has whatever the member channels are set to.
+    static constexpr int managerBendRangeSemitones = 2;
     static constexpr int maxHeldNotes = 512;       // beyond, the oldest note is ended to make room
     static constexpr int maxOutput = 1 + maxMemberChannels;   // messages out for one message in
     static constexpr int maxSetupMessages = 5 + 6 * (1 + maxMemberChannels);
@@ -89,21 +107,34 @@ public:
     // All notes forgotten, no deviations pending, every member channel free.
     void reset();
 
+    // New settings, clamped to their ranges; notes and pending deviations are kept. A synth reads
+    // a changed member count or bend range only from new set-up messages, and a sounding note would
+    // be retuned by them: end the notes first (endAllNotes).
+    void configure (const MpeSettings& settings);
+
+    // A note-off for every sounding note, on its member channel, in the order the notes started
+    // (at most `capacity`, the rest ended silently); every note is forgotten, every member channel
+    // free. Returns the count written.
+    int endAllNotes (MpeMessage* out, int capacity);
+
     // The start of the zone: the MPE configuration message (registered parameter 6) on the manager
-    // channel, then the pitch-bend sensitivity (registered parameter 0, bendRangeSemitones) on the
-    // manager channel and on every member channel, each closed with the null parameter number.
-    // Writes at most maxSetupMessages messages and returns their count.
+    // channel, then the pitch-bend sensitivity (registered parameter 0) on the manager channel
+    // (managerBendRangeSemitones) and on every member channel (the settings' range), each closed
+    // with the null parameter number. Writes at most maxSetupMessages messages and returns their
+    // count.
     int setupMessages (MpeMessage* out, int capacity) const;
 
     // One message of the stream, in order.
     Output process (const std::uint8_t* bytes, int size);
 
-    // The 14-bit pitch-bend value (8192 in the middle) for a deviation in cents, within the
-    // sensitivity of bendRangeSemitones: 40.96 steps a cent, so at most 0.013 cents off.
-    static int pitchBendFor (double cents);
-    static double centsOfPitchBend (int bend);
+    // The 14-bit pitch-bend value (8192 in the middle) for a deviation in cents, within a
+    // sensitivity of `rangeSemitones`: 40.96 steps a cent at 2 semitones (at most 0.013 cents
+    // off), 0.85 at 96.
+    static int pitchBendFor (double cents, int rangeSemitones = bendRangeSemitones);
+    static double centsOfPitchBend (int bend, int rangeSemitones = bendRangeSemitones);
 
     int memberChannels() const { return members; }
+    int bendRange() const { return range; }
 
 private:
     struct Member
@@ -118,6 +149,7 @@ private:
         std::uint8_t channel = 0, note = 0, member = 0;   // input channel 0 ... 15, member 0 ... 14
         int cents = 0;
         std::uint64_t startedAt = 0;
+        bool silent = false;   // a dropped keyswitch note: only its note-off is waited for
     };
 
     void noteOn (int channel, int note, int velocity, Output& out);
@@ -129,8 +161,11 @@ private:
 
     static void add (Output& out, std::uint8_t status, std::uint8_t a, std::uint8_t b, std::uint8_t size = 3);
 
+    bool goesToManager (std::uint8_t status, std::uint8_t controller) const;
+
     MpeSettings settings;
-    int members;
+    int members = 1;                  // settings.memberChannels, within its range
+    int range = bendRangeSemitones;   // settings.bendRangeSemitones, within its range
     int pendingCents[16];
     bool pendingKeyswitch[16];
     Member member[maxMemberChannels];

@@ -90,18 +90,17 @@ struct Played
     std::vector<double> centsAtNoteOn;   // per note-on, in order
     std::vector<int> memberOfNote;
     int reportedSharings = 0;
+    int reportedCuts = 0;
     int untunedSharings = 0;             // sounding notes retuned by a bend, unreported
     int unmatchedNoteOffs = 0;
     int stillSounding = 0;
     std::vector<std::string> problems;
 };
 
-Played play (const Stream& stream, int members, int keyswitchNote = -1)
+Played play (const Stream& stream, const MpeSettings& settings)
 {
-    MpeSettings settings { members, transmitter };
-    if (keyswitchNote >= 0)
-        settings.addKeyswitchNote (keyswitchNote);
     MpeConverter converter (settings);
+    const int range = settings.bendRangeSemitones;
     Played result;
     int bend[16];
     for (auto& b : bend)
@@ -114,6 +113,8 @@ Played play (const Stream& stream, int members, int keyswitchNote = -1)
         EXPECT_FALSE (out.passOn);
         if (out.shared)
             ++result.reportedSharings;
+        if (out.cut)
+            ++result.reportedCuts;
         for (int i = 0; i < out.count; ++i)
         {
             const auto& b = out.messages[i].bytes;
@@ -123,7 +124,7 @@ Played play (const Stream& stream, int members, int keyswitchNote = -1)
                 case 0xE0:
                     bend[ch] = b[1] | (b[2] << 7);
                     for (auto& n : sounding[ch])
-                        if (std::abs (MpeConverter::centsOfPitchBend (bend[ch]) - n.cents) > 0.1 && ! out.shared)
+                        if (std::abs (MpeConverter::centsOfPitchBend (bend[ch], range) - n.cents) > 0.1 && ! out.shared)
                         {
                             ++result.untunedSharings;
                             result.problems.push_back ("note " + std::to_string (n.key) + " retuned on channel " + std::to_string (ch + 1));
@@ -133,9 +134,9 @@ Played play (const Stream& stream, int members, int keyswitchNote = -1)
                     if (b[2] > 0)
                     {
                         EXPECT_GE (ch, 1) << "a note on the manager channel";
-                        result.centsAtNoteOn.push_back (MpeConverter::centsOfPitchBend (bend[ch]));
+                        result.centsAtNoteOn.push_back (MpeConverter::centsOfPitchBend (bend[ch], range));
                         result.memberOfNote.push_back (ch + 1);
-                        sounding[ch].push_back ({ b[1], (int) std::lround (MpeConverter::centsOfPitchBend (bend[ch])), out.shared });
+                        sounding[ch].push_back ({ b[1], (int) std::lround (MpeConverter::centsOfPitchBend (bend[ch], range)), out.shared });
                         break;
                     }
                     [[fallthrough]];
@@ -156,6 +157,22 @@ Played play (const Stream& stream, int members, int keyswitchNote = -1)
     for (const auto& s : sounding)
         result.stillSounding += (int) s.size();
     return result;
+}
+
+Played play (const Stream& stream, int members, int keyswitchNote = -1)
+{
+    MpeSettings settings { members, transmitter };
+    if (keyswitchNote >= 0)
+        settings.addKeyswitchNote (keyswitchNote);
+    return play (stream, settings);
+}
+
+std::vector<Bytes> bytesOf (const MpeMessage* messages, int count)
+{
+    std::vector<Bytes> got;
+    for (int i = 0; i < count; ++i)
+        got.push_back (Bytes (messages[i].bytes, messages[i].bytes + messages[i].size));
+    return got;
 }
 } // namespace
 
@@ -292,4 +309,123 @@ TEST (MpeConversion, NoAllocationAfterSetup)
     counting = false;
     EXPECT_EQ (allocations.load(), 0);
     EXPECT_GT (produced, 10000);
+}
+
+// The settings a live bridge uses: any bend range, the oldest note ended rather than a channel
+// shared, keyswitch notes dropped. Every note that sounds must still sound at its deviation, within
+// half a step of the range.
+TEST (MpeConversion, LiveSettingsKeepEveryNoteAtItsDeviation)
+{
+    const auto live = [] (int members, int range, bool drop) {
+        MpeSettings s { members, transmitter };
+        s.bendRangeSemitones = range;
+        s.stealWhenFull = true;
+        s.dropKeyswitchNotes = drop;
+        return s;
+    };
+    const struct
+    {
+        const char* name;
+        Stream stream;
+        MpeSettings settings;
+        int cuts;
+        std::vector<int> members;   // of the notes that sound, in order
+    } cases[] = {
+        { "a range of 48 semitones: 0.59 cent steps",
+          Stream().tunedOn (1, 60, -55).tunedOn (2, 64, 64).tunedOn (3, 67, -14).off (1, 60).off (2, 64).off (3, 67), live (15, 48, true), 0,
+          { 2, 3, 4 } },
+        { "the widest range, 96 semitones",
+          Stream().tunedOn (1, 60, 17).tunedOn (1, 61, -3).off (1, 60).off (1, 61), live (15, 96, true), 0, { 2, 3 } },
+        { "more notes than member channels: the oldest ends, its channel is taken, its note-off goes nowhere",
+          Stream().tunedOn (1, 60, 2).tunedOn (1, 64, -14).tunedOn (1, 67, 4).tunedOn (2, 72, 6).off (1, 60).off (1, 64)
+              .off (1, 67).tunedOn (2, 74, -6).off (2, 72).off (2, 74), live (2, 2, true), 2, { 2, 3, 2, 3, 2 } },
+        { "a keyswitch note dropped with its note-off; the same key played after it sounds",
+          Stream().message (1, 47).on (1, 60, 0).tunedOn (2, 64, 6).off (1, 60).tunedOn (1, 60, -4).off (1, 60).off (2, 64),
+          live (15, 2, true), 0, { 2, 3 } },
+        { "a keyswitch note kept: it sounds at 0 cents",
+          Stream().message (1, 47).on (1, 60, 0).off (1, 60).tunedOn (1, 62, 8).off (1, 62), live (15, 2, false), 0, { 2, 3 } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto expected = c.stream.expectedCents;
+        if (c.settings.dropKeyswitchNotes && c.stream.messages[0][2] == 47)
+            expected.erase (expected.begin());   // the dropped keyswitch note
+        const auto played = play (c.stream, c.settings);
+        const double step = 100.0 * c.settings.bendRangeSemitones / 8192.0;
+        ASSERT_EQ (played.centsAtNoteOn.size(), expected.size());
+        for (std::size_t i = 0; i < expected.size(); ++i)
+            EXPECT_NEAR (played.centsAtNoteOn[i], expected[i], step / 2 + 1e-9) << "note " << i;
+        EXPECT_EQ (played.memberOfNote, c.members);
+        EXPECT_EQ (played.reportedCuts, c.cuts);
+        EXPECT_EQ (played.reportedSharings, 0);
+        EXPECT_EQ (played.untunedSharings, 0) << (played.problems.empty() ? "" : played.problems[0]);
+        EXPECT_EQ (played.unmatchedNoteOffs, 0);
+        EXPECT_EQ (played.stillSounding, 0);
+    }
+}
+
+// With only the player's expression for the manager channel, other controllers and program
+// changes stay on their channel; All Notes Off still reaches every channel.
+TEST (MpeConversion, PlayerExpressionAloneGoesToTheManagerChannel)
+{
+    MpeSettings settings { 2, transmitter };
+    settings.toManager = MpeSettings::ToManager::playerExpression;
+    MpeConverter converter (settings);
+    const struct
+    {
+        Bytes in;
+        std::vector<Bytes> out;   // empty: passed on unchanged
+    } cases[] = {
+        { { 0xB3, 64, 127 }, { { 0xB0, 64, 127 } } },   // sustain pedal
+        { { 0xB3, 1, 40 }, { { 0xB0, 1, 40 } } },       // modulation wheel
+        { { 0xE3, 0, 80 }, { { 0xE0, 0, 80 } } },       // pitch bend
+        { { 0xD3, 30 }, { { 0xD0, 30 } } },             // channel pressure
+        { { 0xB3, 7, 90 }, {} },                        // volume
+        { { 0xB3, 11, 90 }, {} },                       // expression
+        { { 0xC3, 12 }, {} },                           // program change
+        { { 0xB3, 123, 0 }, { { 0xB0, 123, 0 }, { 0xB1, 123, 0 }, { 0xB2, 123, 0 } } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::PrintToString (c.in));
+        const auto out = converter.process (c.in.data(), (int) c.in.size());
+        EXPECT_EQ (out.passOn, c.out.empty());
+        EXPECT_EQ (bytesOf (out.messages, out.count), c.out);
+    }
+}
+
+// A new member count or range: the sounding notes end on their channels first, in the order they
+// started; then the set-up names the new zone, the manager channel keeping a wheel's 2 semitones.
+TEST (MpeConversion, ReconfiguredZoneEndsTheNotesAndIsSetUpAgain)
+{
+    MpeConverter converter ({ 15, transmitter });
+    for (const Bytes& in : { Bytes { 0x90, 127, 70 }, Bytes { 0x90, 127, 0 }, Bytes { 0x90, 60, 100 }, Bytes { 0x91, 64, 100 },
+                             Bytes { 0x92, 127, 47 }, Bytes { 0x92, 50, 100 }, Bytes { 0x91, 67, 100 }, Bytes { 0x91, 64, 0 } })
+        converter.process (in.data(), (int) in.size());
+
+    MpeSettings settings { 3, transmitter };
+    settings.bendRangeSemitones = 48;
+    settings.dropKeyswitchNotes = true;
+    converter.configure (settings);
+    MpeMessage ended[MpeConverter::maxHeldNotes];
+    EXPECT_EQ (bytesOf (ended, converter.endAllNotes (ended, MpeConverter::maxHeldNotes)),
+               (std::vector<Bytes> { { 0x81, 60, 0 }, { 0x83, 50, 0 }, { 0x84, 67, 0 } }));
+    const Bytes lateNoteOff { 0x80, 60, 64 };
+    EXPECT_EQ (converter.process (lateNoteOff.data(), 3).count, 0);
+
+    MpeMessage setup[MpeConverter::maxSetupMessages];
+    const auto got = bytesOf (setup, converter.setupMessages (setup, MpeConverter::maxSetupMessages));
+    ASSERT_EQ (got.size(), 5u + 4 * 6);
+    EXPECT_EQ (got[2], (Bytes { 0xB0, 6, 3 }));   // three member channels
+    EXPECT_EQ (got[7], (Bytes { 0xB0, 6, 2 }));   // the manager's range
+    for (int m = 1; m <= 3; ++m)
+        EXPECT_EQ (got[(std::size_t) (7 + 6 * m)], (Bytes { (std::uint8_t) (0xB0 + m), 6, 48 }));
+
+    // A keyswitch note is now dropped, and the next note takes the channel released longest ago.
+    for (const Bytes& in : { Bytes { 0x90, 127, 47 }, Bytes { 0x90, 36, 100 } })
+        EXPECT_EQ (converter.process (in.data(), 3).count, 0);
+    const Bytes note { 0x90, 72, 100 };
+    const auto out = converter.process (note.data(), 3);
+    EXPECT_EQ (bytesOf (out.messages, out.count), (std::vector<Bytes> { { 0xE2, 0, 64 }, { 0x92, 72, 100 } }));
 }
