@@ -58,4 +58,26 @@ constexpr int referenceTuningVelocity = 63;
 // The plug-in's own saved state; the framework's wrapper may append its private data after it.
 constexpr int pluginStateSize = 185;
 
+// Its parameters: the plug-in's own come first, in this order, before the framework's.
+constexpr int ownParameters = 67;
+constexpr const char* firstParameterTitle = "1. On/Off Switch";
+constexpr const char* lastParameterTitle = "No Mapping";
+
+// The second plug-in of the same vendor, Belmara Tonivar MPE, placed after Belmara Tonivar: the
+// same factory information, event buses, version and category; its own name, class IDs and
+// parameters. It answers the reference note-on with that note on the zone's first member channel
+// (channel 1 counted from 0), after the zone's set-up.
+namespace mpeBridge
+{
+constexpr const char* productName = "Belmara Tonivar MPE";
+constexpr ClassEntry classes[] {
+    { "Audio Module Class", "ABCDEF019182FAEB42656C6D5A4D5045" },
+    { "Component Controller Class", "ABCDEF011234ABCD42656C6D5A4D5045" },
+};
+constexpr int ownParameters = 4;
+constexpr const char* firstParameterTitle = "Transmitter Note";
+constexpr const char* lastParameterTitle = "Drop Keyswitch Notes";
+constexpr int referenceMemberChannel = 1;
+} // namespace mpeBridge
+
 } // namespace expected

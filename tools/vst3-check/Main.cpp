@@ -1,6 +1,7 @@
-// vst3-check: loads the Belmara Tonivar bundle as an independent VST3 host does, through the VST3
-// interfaces alone, and checks what every host must find: identity, buses, processing, state and
-// parameters. Prints one "ok"/"FAIL" line per check; exit 0 all passed, 1 a check failed, 2 no module.
+// vst3-check: loads the Belmara Tonivar bundle (or with --mpe, the Belmara Tonivar MPE bundle) as an
+// independent VST3 host does, through the VST3 interfaces alone, and checks what every host must
+// find: identity, buses, processing, state and parameters. Prints one "ok"/"FAIL" line per check;
+// exit 0 all passed, 1 a check failed, 2 no module.
 #include "ExpectedIdentity.h"
 #include "HostObjects.h"
 
@@ -9,6 +10,7 @@
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 #include "pluginterfaces/vst/ivstcomponent.h"
 #include "pluginterfaces/vst/ivsteditcontroller.h"
+#include "pluginterfaces/vst/ivstmidicontrollers.h"
 #include "pluginterfaces/vst/ivstmessage.h"
 #include "pluginterfaces/vst/vsttypes.h"
 
@@ -32,9 +34,23 @@ namespace
 {
 
 constexpr const char* vendorName = expected::vendor;
-constexpr const char* productName = expected::productName;
-constexpr const char* componentClassId = expected::classes[0].classId;
-constexpr const char* controllerClassId = expected::classes[1].classId;
+
+// What differs between the vendor's two plug-ins.
+struct ExpectedPlugIn
+{
+    const char* productName;
+    const expected::ClassEntry* classes;   // component, controller
+    int ownParameters;
+    const char* firstParameterTitle;
+    const char* lastParameterTitle;
+    bool answersWithMpeNote;   // the reference note-on comes back on a member channel, else tuned
+};
+constexpr ExpectedPlugIn tonivarPlugIn { expected::productName, expected::classes, expected::ownParameters,
+                                         expected::firstParameterTitle, expected::lastParameterTitle, false };
+constexpr ExpectedPlugIn mpeBridgePlugIn { expected::mpeBridge::productName, expected::mpeBridge::classes,
+                                           expected::mpeBridge::ownParameters, expected::mpeBridge::firstParameterTitle,
+                                           expected::mpeBridge::lastParameterTitle, true };
+const ExpectedPlugIn* plugIn = &tonivarPlugIn;
 constexpr int blockSize = 512;
 constexpr double sampleRate = 48000.0;
 
@@ -188,14 +204,14 @@ void Checker::factoryInfo()
 
     for (int32 i = 0; i < factory->countClasses() && i < expected::classCount; ++i)
     {
-        const auto& want = expected::classes[i];
+        const auto& want = plugIn->classes[i];
         const auto prefix = "class " + std::to_string (i) + " ";
 
         PClassInfo info1 {};
         if (check (factory->getClassInfo (i, &info1) == kResultOk, prefix + "getClassInfo"))
         {
             check (fixed (info1.category, sizeof (info1.category)) == want.category, prefix + "category \"" + fixed (info1.category, sizeof (info1.category)) + "\"");
-            check (fixed (info1.name, sizeof (info1.name)) == productName, prefix + "name \"" + fixed (info1.name, sizeof (info1.name)) + "\"");
+            check (fixed (info1.name, sizeof (info1.name)) == plugIn->productName, prefix + "name \"" + fixed (info1.name, sizeof (info1.name)) + "\"");
             check (info1.cardinality == expected::cardinality, prefix + "cardinality kManyInstances");
             check (classIdText (info1.cid) == want.classId, prefix + "class ID " + classIdText (info1.cid));
         }
@@ -206,7 +222,7 @@ void Checker::factoryInfo()
             if (check (factory2->getClassInfo2 (i, &info2) == kResultOk, prefix + "getClassInfo2"))
             {
                 check (fixed (info2.category, sizeof (info2.category)) == want.category, prefix + "info2 category");
-                check (fixed (info2.name, sizeof (info2.name)) == productName, prefix + "info2 name");
+                check (fixed (info2.name, sizeof (info2.name)) == plugIn->productName, prefix + "info2 name");
                 check (fixed (info2.subCategories, sizeof (info2.subCategories)) == expected::subCategories, prefix + "info2 sub-categories \"" + fixed (info2.subCategories, sizeof (info2.subCategories)) + "\"");
                 check (fixed (info2.vendor, sizeof (info2.vendor)) == vendorName, prefix + "info2 vendor");
                 check (fixed (info2.version, sizeof (info2.version)) == expected::version, prefix + "info2 version \"" + fixed (info2.version, sizeof (info2.version)) + "\"");
@@ -223,7 +239,7 @@ void Checker::factoryInfo()
             if (check (factory3->getClassInfoUnicode (i, &infoW) == kResultOk, prefix + "getClassInfoUnicode"))
             {
                 check (fixed (infoW.category, sizeof (infoW.category)) == want.category, prefix + "unicode category");
-                check (toAscii (infoW.name, PClassInfo::kNameSize) == productName, prefix + "unicode name \"" + toAscii (infoW.name, PClassInfo::kNameSize) + "\"");
+                check (toAscii (infoW.name, PClassInfo::kNameSize) == plugIn->productName, prefix + "unicode name \"" + toAscii (infoW.name, PClassInfo::kNameSize) + "\"");
                 check (fixed (infoW.subCategories, sizeof (infoW.subCategories)) == expected::subCategories, prefix + "unicode sub-categories");
                 check (toAscii (infoW.vendor, PClassInfo2::kVendorSize) == vendorName, prefix + "unicode vendor");
                 check (toAscii (infoW.version, PClassInfo2::kVersionSize) == expected::version, prefix + "unicode version");
@@ -243,7 +259,7 @@ void Checker::factoryInfo()
 bool Checker::createComponent()
 {
     TUID cid {};
-    toClassId (componentClassId, cid);
+    toClassId (plugIn->classes[0].classId, cid);
     void* object = nullptr;
     if (! check (factory->createInstance (cid, Vst::IComponent::iid, &object) == kResultOk && object != nullptr, "createInstance of the component"))
         return false;
@@ -252,7 +268,7 @@ bool Checker::createComponent()
 
     TUID controllerId {};
     const auto answered = component->getControllerClassId (controllerId) == kResultOk;
-    check (answered && classIdText (controllerId) == controllerClassId, "getControllerClassId " + classIdText (controllerId));
+    check (answered && classIdText (controllerId) == plugIn->classes[1].classId, "getControllerClassId " + classIdText (controllerId));
     processor = query<Vst::IAudioProcessor> (component);
     return true;
 }
@@ -349,15 +365,34 @@ void Checker::processing()
             return e.noteOff.channel == channel && e.noteOff.pitch == pitch && midiVelocity (e.noteOff.velocity) == 0;
         return false;
     };
-    bool transmitterPair = false;
-    for (std::size_t i = 0; i + 1 < events.size() && ! transmitterPair; ++i)
+    if (plugIn->answersWithMpeNote)
     {
-        const auto& e = events[i];
-        const auto velocity = midiVelocity (e.noteOn.velocity);
-        transmitterPair = e.type == Event::kNoteOnEvent && e.noteOn.channel == 2 && e.noteOn.pitch == 127
-                       && velocity == expected::referenceTuningVelocity && isVelocityZeroNoteOn (events[i + 1], 2, 127);
+        // The note on the first member channel, after its pitch bend (0 cents: the middle).
+        bool bendThenNote = false;
+        for (std::size_t i = 0; i + 1 < events.size() && ! bendThenNote; ++i)
+        {
+            const auto& bend = events[i].midiCCOut;
+            const auto& e = events[i + 1];
+            bendThenNote = events[i].type == Event::kLegacyMIDICCOutEvent && bend.controlNumber == kPitchBend
+                        && bend.channel == expected::mpeBridge::referenceMemberChannel && bend.value == 0 && bend.value2 == 64
+                        && e.type == Event::kNoteOnEvent && e.noteOn.channel == expected::mpeBridge::referenceMemberChannel
+                        && e.noteOn.pitch == expected::referencePitch && midiVelocity (e.noteOn.velocity) == expected::referenceVelocity
+                        && e.sampleOffset == expected::referenceSampleOffset;
+        }
+        check (bendThenNote, "process: one note-on, a centred pitch bend then the note on the first member channel");
     }
-    check (transmitterPair, "process: one note-on, transmitter note 127 on channel 2 with velocity " + std::to_string (expected::referenceTuningVelocity) + " then velocity 0");
+    else
+    {
+        bool transmitterPair = false;
+        for (std::size_t i = 0; i + 1 < events.size() && ! transmitterPair; ++i)
+        {
+            const auto& e = events[i];
+            const auto velocity = midiVelocity (e.noteOn.velocity);
+            transmitterPair = e.type == Event::kNoteOnEvent && e.noteOn.channel == 2 && e.noteOn.pitch == 127
+                           && velocity == expected::referenceTuningVelocity && isVelocityZeroNoteOn (events[i + 1], 2, 127);
+        }
+        check (transmitterPair, "process: one note-on, transmitter note 127 on channel 2 with velocity " + std::to_string (expected::referenceTuningVelocity) + " then velocity 0");
+    }
 
     // (c) 2048 note-ons spread over the block and all channels.
     input.clear();
@@ -437,7 +472,7 @@ void Checker::controller()
 {
     using namespace Vst;
     TUID cid {};
-    toClassId (controllerClassId, cid);
+    toClassId (plugIn->classes[1].classId, cid);
     void* object = nullptr;
     if (! check (factory->createInstance (cid, IEditController::iid, &object) == kResultOk && object != nullptr, "createInstance of the controller"))
         return;
@@ -462,11 +497,13 @@ void Checker::controller()
            std::string ("setComponentState answered ") + (stateAnswer == kResultOk ? "kResultOk" : stateAnswer == kNotImplemented ? "kNotImplemented" : std::to_string (stateAnswer).c_str()));
 
     const auto count = edit->getParameterCount();
-    check (count >= 67, "getParameterCount " + std::to_string (count) + " >= 67");
+    const int own = plugIn->ownParameters;
+    const auto ownRange = "0.." + std::to_string (own - 1);
+    check (count >= own, "getParameterCount " + std::to_string (count) + " >= " + std::to_string (own));
 
     int infoFailures = 0, automationFailures = 0, roundTripFailures = 0, stringFailures = 0;
     std::string firstTitle, lastTitle;
-    for (int32 i = 0; i < 67 && i < count; ++i)
+    for (int32 i = 0; i < own && i < count; ++i)
     {
         ParameterInfo info {};
         if (edit->getParameterInfo (i, info) != kResultOk)
@@ -477,7 +514,7 @@ void Checker::controller()
         const auto title = toAscii (info.title, 128);
         if (i == 0)
             firstTitle = title;
-        if (i == 66)
+        if (i == own - 1)
             lastTitle = title;
         if ((info.flags & ParameterInfo::kCanAutomate) == 0)
         {
@@ -497,12 +534,12 @@ void Checker::controller()
         if (edit->getParamStringByValue (info.id, info.defaultNormalizedValue, text) != kResultOk)
             ++stringFailures;
     }
-    check (infoFailures == 0, "getParameterInfo for indexes 0..66");
-    check (firstTitle == "1. On/Off Switch", "parameter 0 title \"" + firstTitle + "\"");
-    check (lastTitle == "No Mapping", "parameter 66 title \"" + lastTitle + "\"");
-    check (automationFailures == 0, "parameters 0..66 have kCanAutomate");
-    check (roundTripFailures == 0, "parameters 0..66 normalized/plain round trip of the default");
-    check (stringFailures == 0, "parameters 0..66 getParamStringByValue of the default");
+    check (infoFailures == 0, "getParameterInfo for indexes " + ownRange);
+    check (firstTitle == plugIn->firstParameterTitle, "parameter 0 title \"" + firstTitle + "\"");
+    check (lastTitle == plugIn->lastParameterTitle, "parameter " + std::to_string (own - 1) + " title \"" + lastTitle + "\"");
+    check (automationFailures == 0, "parameters " + ownRange + " have kCanAutomate");
+    check (roundTripFailures == 0, "parameters " + ownRange + " normalized/plain round trip of the default");
+    check (stringFailures == 0, "parameters " + ownRange + " getParamStringByValue of the default");
 
     // The editor must be built on the framework's message thread, so this runs here rather than
     // in a child process; the view is not attached to a window.
@@ -537,13 +574,16 @@ void Checker::releaseComponent()
 
 int main (int argc, char** argv)
 {
-    if (argc != 2)
+    if (argc == 3 && std::strcmp (argv[1], "--mpe") == 0)
+        plugIn = &mpeBridgePlugIn;
+    else if (argc != 2)
     {
-        std::fprintf (stderr, "usage: vst3-check <path to .vst3 bundle>\n");
+        std::fprintf (stderr, "usage: vst3-check [--mpe] <path to .vst3 bundle>\n"
+                              "  --mpe: the bundle is Belmara Tonivar MPE\n");
         return 2;
     }
 
-    const auto path = modulePath (argv[1]);
+    const auto path = modulePath (argv[argc - 1]);
     void* module = dlopen (path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (! check (module != nullptr, "dlopen " + path))
     {
