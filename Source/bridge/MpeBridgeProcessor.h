@@ -17,7 +17,7 @@ class MpeBridgeProcessor : public juce::AudioProcessor
 public:
     MpeBridgeProcessor();
 
-    const juce::String getName() const override { return JucePlugin_Name; }
+    const juce::String getName() const override { return "Belmara Tonivar MPE"; }
     void prepareToPlay (double sampleRate, int maximumBlockSize) override;
     void releaseResources() override {}
     bool isBusesLayoutSupported (const BusesLayout&) const override { return true; }
