@@ -22,7 +22,12 @@ MpeBridgeProcessor::MpeBridgeProcessor()
 
 void MpeBridgeProcessor::prepareToPlay (double, int)
 {
-    output.reserve();
+    // The fullest block: every sounding note ended and the zone set up again, then every incoming
+    // event turned into as many messages as one event can give (All Notes Off on every channel).
+    using Converter = tonivar::MpeConverter;
+    constexpr int fullestBlockMessages = Converter::maxHeldNotes + Converter::maxSetupMessages
+                                       + MidiOutputBuffer::maxEventsPerBlock * Converter::maxOutput;
+    output.reserve (fullestBlockMessages * MidiOutputBuffer::shortEventBytes + 16 * 1024);
     zoneAnnounced = false;   // after a restart the synth behind may have been reset too
 }
 

@@ -3,10 +3,10 @@
 
 #include <cstring>
 
-void MidiOutputBuffer::reserve()
+void MidiOutputBuffer::reserve (int bytes)
 {
-    events.ensureSize ((size_t) reservedBytes);
-    spare.ensureSize ((size_t) reservedBytes);
+    events.ensureSize ((size_t) bytes);
+    spare.ensureSize ((size_t) bytes);
     spareReserved = true;
 }
 

@@ -21,8 +21,9 @@ public:
                                          + 4 * broadcastEvents * shortEventBytes
                                          + 16 * 1024;
 
-    // Message thread, before processing: reserves the storage. Allocates.
-    void reserve();
+    // Message thread, before processing: reserves the storage (at least the given number of bytes).
+    // Allocates.
+    void reserve (int bytes = reservedBytes);
 
     // Audio thread.
     void clear() noexcept { events.data.clearQuick(); }

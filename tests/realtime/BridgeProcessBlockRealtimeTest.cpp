@@ -81,6 +81,10 @@ TEST (BridgeProcessBlockInRealTime, RealisticAndFullestBlocks)
     Events allNotesOff;
     for (int channel = 1; channel <= 16; ++channel)
         allNotesOff.push_back (controller (0, channel, 123, 0));
+    // The most output one block can ask for: every event one that goes to every channel of the zone.
+    Events allNotesOffFullBlock;
+    for (int i = 0; i < 2048; ++i)
+        allNotesOffFullBlock.push_back (controller (i / 4, 1 + i % 16, 123, 0));
 
     const Block blocks[] {
         { "the first block: the zone set up, a chord", {}, chord,
@@ -101,6 +105,8 @@ TEST (BridgeProcessBlockInRealTime, RealisticAndFullestBlocks)
           [] (auto&, auto& out) { EXPECT_EQ (out.size(), 4u); for (auto& e : out) EXPECT_NE (e.bytes[0], 0x80); }, true },
         { "the fullest block again", {}, full, {} },
         { "All Notes Off on every channel", {}, allNotesOff, [] (auto&, auto& out) { EXPECT_EQ (countOf (out, 0xB0), 16 * 16); } },
+        { "2048 All Notes Off, each sent to all 16 channels of the zone", {}, allNotesOffFullBlock,
+          [] (auto&, auto& out) { EXPECT_EQ (countOf (out, 0xB0), 2048 * 16); } },
         { "an empty block", {}, {}, [] (auto&, auto& out) { EXPECT_TRUE (out.empty()); } },
     };
 
