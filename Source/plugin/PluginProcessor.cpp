@@ -123,16 +123,19 @@ bool isAllNotesOff (const juce::uint8* m, int numBytes)
 }
 } // namespace
 
-void ZulpAudioProcessor::processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer& midiMessages)
+void ZulpAudioProcessor::processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midiMessages)
 {
     const juce::ScopedNoDenormals noDenormals;
 
     copyParametersToEngine();
     blockStartTime = blockTime();
 
+    // An event the host placed before the block or after its end is handled, and leaves, at its
+    // first or last sample (at 0 in a block of no samples): a host may not accept events outside.
+    const int lastSample = juce::jmax (0, audio.getNumSamples() - 1);
     output.clear();
     for (const auto event : midiMessages)
-        handleEvent (event);
+        handleEvent (event, juce::jlimit (0, lastSample, event.samplePosition));
     output.moveInto (midiMessages);
 
     publishEngineFlags();
@@ -280,9 +283,8 @@ void ZulpAudioProcessor::releaseChannel (int channel0, float time)
     }
 }
 
-void ZulpAudioProcessor::handleEvent (const juce::MidiMessageMetadata& event)
+void ZulpAudioProcessor::handleEvent (const juce::MidiMessageMetadata& event, int p)
 {
-    const int p = event.samplePosition;
     const float time = eventTime (p);
     const auto note = classify (event.data, event.numBytes);
 

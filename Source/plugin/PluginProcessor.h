@@ -114,7 +114,8 @@ private:
     void copyReleaseSettingsToEngine();
     float blockTime();
     float eventTime (int samplePosition) const;
-    void handleEvent (const juce::MidiMessageMetadata& event);
+    // An event at sample `p` of the block (inside it, wherever the host placed the event).
+    void handleEvent (const juce::MidiMessageMetadata& event, int p);
     void releaseBookkeeping (const juce::MidiMessageMetadata& event, float time);
     void releaseChannel (int channel0, float time);
     void requestRefresh();

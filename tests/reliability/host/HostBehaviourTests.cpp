@@ -1,7 +1,7 @@
 // The built bundle in a VST3 host that does what hosts are allowed to do and seldom do: blocks of
 // no samples and of every size up to the prepared one, preparation again at another rate and block
-// size, the transport stopping, starting and jumping back, a saved state restored between two
-// blocks, and a hundred instances alive at once.
+// size, events placed outside their block, the transport stopping, starting and jumping back, a
+// saved state restored between two blocks, and a hundred instances alive at once.
 #include "../../plugin/MidiEvents.h"
 #include "PluginDescription.h"
 
@@ -267,6 +267,28 @@ TEST (HostBehaviour, TransportJumpingBackTunesEveryNoteOfEveryPass)
             h.transport.playing = true;
         }
     }
+}
+
+TEST (HostBehaviour, EventsPlacedOutsideTheBlockLeaveInsideIt)
+{
+    Hosted h;
+    ASSERT_NE (h.plugin, nullptr);
+    const Events in { noteOn (-3, 1, 60, 90), noteOn (512, 1, 64, 90), noteOff (700, 1, 60) };
+    fill (h.midi, in);
+    h.audio.setSize (0, 512);
+    h.plugin->processBlock (h.audio, h.midi);
+
+    const auto out = read (h.midi);
+    ASSERT_EQ (out.size(), 7u);
+    const int expectedPositions[] { 0, 0, 0, 511, 511, 511, 511 };
+    for (size_t i = 0; i < out.size(); ++i)
+    {
+        SCOPED_TRACE (::testing::Message() << out[i]);
+        EXPECT_EQ (out[i].position, expectedPositions[i]);
+    }
+    EXPECT_EQ (out[2].bytes, in[0].bytes);
+    EXPECT_EQ (out[5].bytes, in[1].bytes);
+    EXPECT_EQ (out[6].bytes, in[2].bytes);
 }
 
 TEST (HostBehaviour, StateRestoredBetweenTwoBlocksHoldsFromTheNextBlock)
