@@ -3,8 +3,12 @@
 // entry points, the factory and its two classes, the component's event buses, one processed
 // block and the saved state. Built with the same MinGW-w64 toolchain as the module and run under
 // wine. Prints one "ok"/"FAIL" line per check; exit 0 all passed, 1 a check failed, 2 no module.
+#include "CheckReport.h"
+#include "CheckedCreation.h"
 #include "ExpectedIdentity.h"
+#include "FactoryFields.h"
 #include "HostObjects.h"
+#include "InterfaceQueries.h"
 
 #include "pluginterfaces/base/ipluginbase.h"
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
@@ -30,30 +34,6 @@ namespace
 constexpr int blockSize = 512;
 constexpr double sampleRate = 48000.0;
 
-int failures = 0;
-
-bool check (bool passed, const std::string& what)
-{
-    std::printf ("%s %s\n", passed ? "ok" : "FAIL", what.c_str());
-    std::fflush (stdout);
-    if (! passed)
-        ++failures;
-    return passed;
-}
-
-std::string fixed (const char* text, std::size_t size)
-{
-    return std::string (text, strnlen (text, size));
-}
-
-bool zeroPadded (const char* text, std::size_t size)
-{
-    for (auto i = strnlen (text, size); i < size; ++i)
-        if (text[i] != 0)
-            return false;
-    return true;
-}
-
 std::string narrow (const wchar_t* text)
 {
     std::string result;
@@ -65,14 +45,6 @@ std::string narrow (const wchar_t* text)
 std::string lowerCase (std::string text)
 {
     std::transform (text.begin(), text.end(), text.begin(), [] (unsigned char c) { return (char) std::tolower (c); });
-    return text;
-}
-
-// The 32-hex-digit notation of a class ID, read back through this platform's TUID layout.
-std::string classIdText (const TUID id)
-{
-    char8 text[33] {};
-    FUID::fromTUID (id).toString (text);
     return text;
 }
 
@@ -93,15 +65,6 @@ std::vector<unsigned char> comOrderBytes (const char* notation)
 bool storedInComOrder (const TUID id, const char* notation)
 {
     return std::memcmp (id, comOrderBytes (notation).data(), 16) == 0;
-}
-
-template <typename Interface>
-Interface* query (FUnknown* object)
-{
-    void* result = nullptr;
-    if (object == nullptr || object->queryInterface (Interface::iid, &result) != kResultOk)
-        return nullptr;
-    return static_cast<Interface*> (result);
 }
 
 int midiVelocity (float velocity)
@@ -489,19 +452,8 @@ int main (int argc, char** argv)
     checkFactory (factory);
 
     HostApplication host;
-    TUID componentId {};
-    FUID componentFuid;
-    componentFuid.fromString (expected::classes[0].classId);
-    componentFuid.toTUID (componentId);
-    void* object = nullptr;
-    if (check (factory->createInstance (componentId, Vst::IComponent::iid, &object) == kResultOk && object != nullptr, "createInstance of the component"))
+    if (auto* component = createCheckedComponent (*factory, host, expected::classes[0].classId, expected::classes[1].classId))
     {
-        auto* component = static_cast<Vst::IComponent*> (object);
-        check (component->initialize (&host) == kResultOk, "component initialize");
-        TUID controllerId {};
-        const auto answered = component->getControllerClassId (controllerId) == kResultOk;
-        check (answered && classIdText (controllerId) == expected::classes[1].classId, "getControllerClassId " + classIdText (controllerId));
-
         checkBuses (component);
         if (auto* processor = query<Vst::IAudioProcessor> (component); check (processor != nullptr, "IAudioProcessor"))
         {
@@ -518,6 +470,5 @@ int main (int argc, char** argv)
     check (exitDll(), "ExitDll returns true");
     check (FreeLibrary (module) != 0, "FreeLibrary");
 
-    std::printf ("%s: %d check%s failed\n", failures == 0 ? "PASSED" : "FAILED", failures, failures == 1 ? "" : "s");
-    return failures == 0 ? 0 : 1;
+    return finishReport();
 }

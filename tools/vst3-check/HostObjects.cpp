@@ -1,5 +1,6 @@
 // The host-side interfaces of vst3-check, and the interface identifiers the checker uses.
 #include "HostObjects.h"
+#include "InterfaceQueries.h"
 
 #include "pluginterfaces/gui/iplugview.h"
 #include "pluginterfaces/vst/ivstattributes.h"
@@ -45,22 +46,6 @@ void copyToString128 (const char* text, Vst::String128 destination)
         destination[i] = (char16) (unsigned char) text[i];
     destination[i] = 0;
 }
-
-namespace
-{
-template <typename Interface, typename Object>
-tresult answer (Object* self, const TUID wanted, void** object)
-{
-    if (FUnknownPrivate::iidEqual (wanted, FUnknown::iid) || FUnknownPrivate::iidEqual (wanted, Interface::iid))
-    {
-        self->addRef();
-        *object = static_cast<Interface*> (self);
-        return kResultOk;
-    }
-    *object = nullptr;
-    return kNoInterface;
-}
-} // namespace
 
 //==============================================================================
 tresult PLUGIN_API HostApplication::getName (Vst::String128 name)

@@ -1,5 +1,6 @@
 // Loading a plug-in module, making connected instances of it, and running process() on them.
 #include "HostedPlugin.h"
+#include "InterfaceQueries.h"
 
 #include <dlfcn.h>
 #include <sys/stat.h>
@@ -17,15 +18,6 @@ namespace vst3check
 
 namespace
 {
-template <typename Interface>
-Interface* query (FUnknown* object)
-{
-    void* result = nullptr;
-    if (object == nullptr || object->queryInterface (Interface::iid, &result) != kResultOk)
-        return nullptr;
-    return static_cast<Interface*> (result);
-}
-
 template <typename Interface>
 void release (Interface*& object)
 {

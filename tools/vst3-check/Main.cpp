@@ -2,8 +2,13 @@
 // independent VST3 host does, through the VST3 interfaces alone, and checks what every host must
 // find: identity, buses, processing, state and parameters. Prints one "ok"/"FAIL" line per check;
 // exit 0 all passed, 1 a check failed, 2 no module.
+#include "CheckReport.h"
+#include "CheckedCreation.h"
 #include "ExpectedIdentity.h"
+#include "FactoryFields.h"
 #include "HostObjects.h"
+#include "HostedPlugin.h"
+#include "InterfaceQueries.h"
 
 #include "pluginterfaces/base/ipluginbase.h"
 #include "pluginterfaces/gui/iplugview.h"
@@ -24,7 +29,6 @@
 #include <cstring>
 #include <random>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 using namespace Steinberg;
@@ -53,76 +57,6 @@ constexpr ExpectedPlugIn mpeBridgePlugIn { expected::mpeBridge::productName, exp
 const ExpectedPlugIn* plugIn = &tonivarPlugIn;
 constexpr int blockSize = 512;
 constexpr double sampleRate = 48000.0;
-
-int failures = 0;
-
-bool check (bool passed, const std::string& what)
-{
-    std::printf ("%s %s\n", passed ? "ok" : "FAIL", what.c_str());
-    std::fflush (stdout);
-    if (! passed)
-        ++failures;
-    return passed;
-}
-
-std::string fixed (const char* text, std::size_t size)
-{
-    return std::string (text, strnlen (text, size));
-}
-
-// A fixed-size text field holds its text and zeros after it, up to the end of the field.
-bool zeroPadded (const char* text, std::size_t size)
-{
-    for (auto i = strnlen (text, size); i < size; ++i)
-        if (text[i] != 0)
-            return false;
-    return true;
-}
-
-// The 32-hex-digit notation of a class ID, read back through this platform's TUID layout.
-std::string classIdText (const TUID id)
-{
-    char8 text[33] {};
-    FUID::fromTUID (id).toString (text);
-    return text;
-}
-
-void toClassId (const char* text, TUID id)
-{
-    FUID parsed;
-    parsed.fromString (text);
-    parsed.toTUID (id);
-}
-
-// The module inside a bundle: Contents/<arch>-linux/<bundle name>.so; a plain file is the module.
-std::string modulePath (std::string bundle)
-{
-    struct stat info {};
-    if (stat (bundle.c_str(), &info) == 0 && S_ISREG (info.st_mode))
-        return bundle;
-    while (bundle.size() > 1 && bundle.back() == '/')
-        bundle.pop_back();
-    auto name = bundle.substr (bundle.find_last_of ('/') + 1);
-    if (name.size() > 5 && name.compare (name.size() - 5, 5, ".vst3") == 0)
-        name.resize (name.size() - 5);
-#if defined(__x86_64__)
-    const char* arch = "x86_64-linux";
-#elif defined(__aarch64__)
-    const char* arch = "aarch64-linux";
-#else
-    const char* arch = "i386-linux";
-#endif
-    return bundle + "/Contents/" + arch + "/" + name + ".so";
-}
-
-template <typename Interface>
-Interface* query (FUnknown* object)
-{
-    void* result = nullptr;
-    if (object == nullptr || object->queryInterface (Interface::iid, &result) != kResultOk)
-        return nullptr;
-    return static_cast<Interface*> (result);
-}
 
 // Runs one call in a child process, so that a crash or a hang is a failed check, not the end
 // of the run. Returns "" when the child finished, else what ended it.
@@ -258,17 +192,9 @@ void Checker::factoryInfo()
 
 bool Checker::createComponent()
 {
-    TUID cid {};
-    toClassId (plugIn->classes[0].classId, cid);
-    void* object = nullptr;
-    if (! check (factory->createInstance (cid, Vst::IComponent::iid, &object) == kResultOk && object != nullptr, "createInstance of the component"))
+    component = createCheckedComponent (*factory, host, plugIn->classes[0].classId, plugIn->classes[1].classId);
+    if (component == nullptr)
         return false;
-    component = static_cast<Vst::IComponent*> (object);
-    check (component->initialize (&host) == kResultOk, "component initialize");
-
-    TUID controllerId {};
-    const auto answered = component->getControllerClassId (controllerId) == kResultOk;
-    check (answered && classIdText (controllerId) == plugIn->classes[1].classId, "getControllerClassId " + classIdText (controllerId));
     processor = query<Vst::IAudioProcessor> (component);
     return true;
 }
@@ -583,7 +509,7 @@ int main (int argc, char** argv)
         return 2;
     }
 
-    const auto path = modulePath (argv[argc - 1]);
+    const auto path = moduleInBundle (argv[argc - 1]);
     void* module = dlopen (path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (! check (module != nullptr, "dlopen " + path))
     {
@@ -621,6 +547,5 @@ int main (int argc, char** argv)
         check (moduleExit(), "ModuleExit");
     check (dlclose (module) == 0, "dlclose");
 
-    std::printf ("%s: %d check%s failed\n", failures == 0 ? "PASSED" : "FAILED", failures, failures == 1 ? "" : "s");
-    return failures == 0 ? 0 : 1;
+    return finishReport();
 }

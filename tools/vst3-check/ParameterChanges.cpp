@@ -1,5 +1,6 @@
 // The host's parameter changes for process().
 #include "ParameterChanges.h"
+#include "InterfaceQueries.h"
 
 namespace Steinberg
 {
@@ -12,22 +13,6 @@ DEF_CLASS_IID (IParamValueQueue)
 
 namespace vst3check
 {
-
-namespace
-{
-template <typename Interface, typename Object>
-tresult answer (Object* self, const TUID wanted, void** object)
-{
-    if (FUnknownPrivate::iidEqual (wanted, FUnknown::iid) || FUnknownPrivate::iidEqual (wanted, Interface::iid))
-    {
-        self->addRef();
-        *object = static_cast<Interface*> (self);
-        return kResultOk;
-    }
-    *object = nullptr;
-    return kNoInterface;
-}
-} // namespace
 
 tresult PLUGIN_API ParameterQueue::getPoint (int32 index, int32& sampleOffset, Vst::ParamValue& value)
 {
