@@ -32,3 +32,27 @@ inline juce::File fileArgument (const juce::String& path)
 {
     return juce::File::getCurrentWorkingDirectory().getChildFile (path);
 }
+
+// A subcommand's arguments, read one at a time after its name; an option's value is the argument
+// that follows it.
+class CommandArguments
+{
+public:
+    explicit CommandArguments (const juce::StringArray& all) : args (all) {}
+
+    // Moves to the next argument; false past the last.
+    bool next() { return ++index < args.size(); }
+    const juce::String& current() const { return args[index]; }
+
+    // Takes the argument after the current option as its value; fails the command if there is none.
+    juce::String value()
+    {
+        if (index + 1 >= args.size())
+            fail (current() + " needs a value");
+        return args[++index];
+    }
+
+private:
+    const juce::StringArray& args;
+    int index = 0;   // args[0] is the subcommand's name
+};

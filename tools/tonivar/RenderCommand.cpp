@@ -3,6 +3,7 @@
 #include "Command.h"
 #include "HostedRender.h"
 #include "PluginDescription.h"
+#include "PluginSettings.h"
 
 #include "Instrument.h"
 #include "Limits.h"
@@ -48,10 +49,8 @@ const char* const renderUsage =
 struct RenderOptions
 {
     juce::File input;
-    juce::File midiOut, mpeOut, wavOut, plotOut, stateIn, stateOut;
-    juce::File bundle = defaultBundlePath();
-    juce::StringPairArray parameters;
-    juce::StringArray parameterOrder;
+    juce::File midiOut, mpeOut, wavOut, plotOut, stateOut;
+    PluginSettings plugin;
     double sampleRate = 48000.0;
     int blockSize = 512;
 };
@@ -70,43 +69,28 @@ RenderOptions parseRender (const juce::StringArray& args)
 {
     RenderOptions o;
     juce::File outFolder;
-    for (int i = 1; i < args.size(); ++i)
+    CommandArguments arguments (args);
+    while (arguments.next())
     {
-        const auto& a = args[i];
-        const auto value = [&]() -> juce::String {
-            if (i + 1 >= args.size())
-                fail (a + " needs a value");
-            return args[++i];
-        };
+        const auto& a = arguments.current();
+        if (readPluginSetting (arguments, o.plugin))
+            continue;
         if (a == "--out")
-            outFolder = fileArgument (value());
+            outFolder = fileArgument (arguments.value());
         else if (a == "--midi")
-            o.midiOut = fileArgument (value());
+            o.midiOut = fileArgument (arguments.value());
         else if (a == "--mpe")
-            o.mpeOut = fileArgument (value());
+            o.mpeOut = fileArgument (arguments.value());
         else if (a == "--wav")
-            o.wavOut = fileArgument (value());
+            o.wavOut = fileArgument (arguments.value());
         else if (a == "--plot")
-            o.plotOut = fileArgument (value());
-        else if (a == "--load-state")
-            o.stateIn = fileArgument (value());
+            o.plotOut = fileArgument (arguments.value());
         else if (a == "--save-state")
-            o.stateOut = fileArgument (value());
-        else if (a == "--bundle")
-            o.bundle = fileArgument (value());
+            o.stateOut = fileArgument (arguments.value());
         else if (a == "--rate")
-            o.sampleRate = wholeNumberOption (a, value(), 8000, 384000);
+            o.sampleRate = wholeNumberOption (a, arguments.value(), 8000, 384000);
         else if (a == "--block")
-            o.blockSize = wholeNumberOption (a, value(), 1, 65536);
-        else if (a == "--param")
-        {
-            const auto p = value();
-            if (! p.containsChar ('='))
-                fail ("--param wants ID=VALUE, not \"" + p + "\"");
-            const auto id = p.upToFirstOccurrenceOf ("=", false, false).trim();
-            o.parameters.set (id, p.fromFirstOccurrenceOf ("=", false, false));
-            o.parameterOrder.addIfNotAlreadyThere (id);
-        }
+            o.blockSize = wholeNumberOption (a, arguments.value(), 1, 65536);
         else if (a.startsWith ("-"))
             fail ("unknown option " + a);
         else if (o.input == juce::File())
@@ -221,26 +205,10 @@ int runRender (const juce::StringArray& args)
     }
 
     juce::String loadError;
-    auto plugin = loadPlugin (o.bundle, o.sampleRate, o.blockSize, loadError);
+    auto plugin = loadPlugin (o.plugin.bundle, o.sampleRate, o.blockSize, loadError);
     if (plugin == nullptr)
         fail (loadError);
-
-    if (o.stateIn != juce::File())
-    {
-        juce::MemoryBlock state;
-        if (! o.stateIn.existsAsFile() || ! o.stateIn.loadFileAsData (state))
-            fail ("cannot read the state file " + o.stateIn.getFullPathName());
-        const auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
-        if (xml == nullptr || ! xml->hasTagName ("VST3PluginState"))
-            fail ("not a saved plug-in state: " + o.stateIn.getFullPathName());
-        plugin->setStateInformation (state.getData(), (int) state.getSize());
-    }
-    for (const auto& id : o.parameterOrder)
-    {
-        juce::String paramError;
-        if (! setPlainValue (*plugin, id, o.parameters[id], paramError))
-            fail (paramError);
-    }
+    applyPluginSettings (*plugin, o.plugin);
     juce::MemoryBlock savedState;
     if (o.stateOut != juce::File())
         plugin->getStateInformation (savedState);

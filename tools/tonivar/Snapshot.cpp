@@ -4,6 +4,7 @@
 #include "Command.h"
 #include "HostedRender.h"
 #include "PluginDescription.h"
+#include "PluginSettings.h"
 
 #include <iostream>
 
@@ -114,34 +115,15 @@ namespace
 {
 int runSnapshot (const juce::StringArray& args)
 {
-    juce::File out, stateIn, bundle = defaultBundlePath();
-    juce::StringArray parameterOrder;
-    juce::StringPairArray parameters;
-    for (int i = 1; i < args.size(); ++i)
+    juce::File out;
+    PluginSettings settings;
+    CommandArguments arguments (args);
+    while (arguments.next())
     {
-        const auto& a = args[i];
-        const auto value = [&]() -> juce::String {
-            if (i + 1 >= args.size())
-                fail (a + " needs a value");
-            return args[++i];
-        };
-        if (a == "--out")
-            out = fileArgument (value());
-        else if (a == "--load-state")
-            stateIn = fileArgument (value());
-        else if (a == "--bundle")
-            bundle = fileArgument (value());
-        else if (a == "--param")
-        {
-            const auto p = value();
-            if (! p.containsChar ('='))
-                fail ("--param wants ID=VALUE, not \"" + p + "\"");
-            const auto id = p.upToFirstOccurrenceOf ("=", false, false).trim();
-            parameters.set (id, p.fromFirstOccurrenceOf ("=", false, false));
-            parameterOrder.addIfNotAlreadyThere (id);
-        }
-        else
-            fail ("snapshot: unexpected argument " + a);
+        if (arguments.current() == "--out")
+            out = fileArgument (arguments.value());
+        else if (! readPluginSetting (arguments, settings))
+            fail ("snapshot: unexpected argument " + arguments.current());
     }
     if (out == juce::File())
         fail ("snapshot needs --out FILE.png");
@@ -151,23 +133,10 @@ int runSnapshot (const juce::StringArray& args)
         fail ("cannot write " + out.getFullPathName() + ": its folder is a file");
 
     juce::String error;
-    auto plugin = loadPlugin (bundle, 48000.0, 512, error);
+    auto plugin = loadPlugin (settings.bundle, 48000.0, 512, error);
     if (plugin == nullptr)
         fail (error);
-
-    if (stateIn != juce::File())
-    {
-        juce::MemoryBlock state;
-        if (! stateIn.existsAsFile() || ! stateIn.loadFileAsData (state))
-            fail ("cannot read the state file " + stateIn.getFullPathName());
-        const auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
-        if (xml == nullptr || ! xml->hasTagName ("VST3PluginState"))
-            fail ("not a saved plug-in state: " + stateIn.getFullPathName());
-        plugin->setStateInformation (state.getData(), (int) state.getSize());
-    }
-    for (const auto& id : parameterOrder)
-        if (! setPlainValue (*plugin, id, parameters[id], error))
-            fail (error);
+    applyPluginSettings (*plugin, settings);
 
     tolerateXErrors();
     const auto picture = captureEditorWindow (*plugin, error);
