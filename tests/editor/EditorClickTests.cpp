@@ -191,8 +191,7 @@ TEST (EditorClicks, NoteBoxesWriteTheChosenNote)
 
     // And the other way: a value set by the host shows at the next refresh.
     w.set ("modeksnote", 61.0f);
-    w.processor.editorRefreshPending = true;
-    pumpMessages (3 * ZulpAudioProcessorEditor::refreshIntervalMs);
+    ASSERT_TRUE (refreshWindow (w.processor));
     EXPECT_EQ (box.getText(), "C#3");
 }
 
@@ -210,8 +209,7 @@ TEST (EditorClicks, StretchBoxWritesItsValue)
         chooseFromMenu (chosen);
         EXPECT_EQ (w.plain ("stretchvalue"), stored);
         EXPECT_EQ (box.getText(), chosen);
-        w.processor.editorRefreshPending = true;
-        pumpMessages (3 * ZulpAudioProcessorEditor::refreshIntervalMs);
+        ASSERT_TRUE (refreshWindow (w.processor));
         EXPECT_EQ (box.getText(), shownAfterRefresh);
     }
 }

@@ -68,8 +68,7 @@ TEST (EditorPopups, AboutBoxShowsNameVersionAndBuildAndClosesWithOk)
 
     // The window keeps working underneath: the refresh poll still runs.
     w.set ("c7", 0.0f);
-    w.processor.editorRefreshPending = true;
-    pumpMessages (3 * ZulpAudioProcessorEditor::refreshIntervalMs);
+    ASSERT_TRUE (refreshWindow (w.processor));
     EXPECT_FALSE (w.control<FilmStripButton> (Place::channelButton (6)).getToggleState());
 
     Mouse::click (*box, box->getLocalPoint (ok, ok->getLocalBounds().getCentre()));
@@ -103,8 +102,7 @@ TEST (EditorPopups, WindowClosedWhileTheMenuOrTheBoxIsOpen)
         // user's next move over it, it finds its box gone and closes.
         if (open == noteList && stillThere != nullptr)
             Mouse::event (*stillThere, { 10, 10 }, {});
-        pumpMessages (200);
-        EXPECT_EQ (openPopup(), nullptr);
+        EXPECT_TRUE (pumpMessagesUntil ([] { return openPopup() == nullptr; }));
         EXPECT_EQ (juce::Component::getNumCurrentlyModalComponents(), 0);
     }
 }

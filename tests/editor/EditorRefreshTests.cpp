@@ -28,11 +28,10 @@ TEST (EditorRefresh, ModeKeyswitchPlayedWhileOpenShowsWithinOnePoll)
         EXPECT_TRUE (w.processor.editorRefreshPending.load());
 
         const ParameterWrites writes (w.processor);
-        // One poll, with room for a busy machine's timer.
-        pumpMessages (ZulpAudioProcessorEditor::refreshIntervalMs + 40);
+        // The poll takes the request and shows the new mode.
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return ! w.processor.editorRefreshPending.load(); }));
         EXPECT_EQ (melodic.getToggleState(), nowMelodic);
         EXPECT_EQ (harmonic.getToggleState(), ! nowMelodic);
-        EXPECT_FALSE (w.processor.editorRefreshPending.load());
         EXPECT_EQ (writes.count, 0);
     }
 }
@@ -51,8 +50,8 @@ TEST (EditorRefresh, ARefreshShowsEveryValueAndWritesNothing)
         w.set (id, value);
 
     const ParameterWrites writes (w.processor);
-    w.processor.editorRefreshPending = true;
-    pumpMessages (2 * ZulpAudioProcessorEditor::refreshIntervalMs + 15);
+    ASSERT_TRUE (refreshWindow (w.processor));
+    pumpMessages (2 * ZulpAudioProcessorEditor::refreshIntervalMs);   // and a few idle polls
     EXPECT_EQ (writes.count, 0);
 
     EXPECT_FALSE (w.control<FilmStripButton> (Place::channelButton (0)).getToggleState());

@@ -19,6 +19,26 @@ inline void pumpMessages (int milliseconds)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
 }
 
+// Runs the message loop until the condition holds, or gives up after a bound long enough for a
+// machine busy with other work. Returns whether the condition came true.
+inline bool pumpMessagesUntil (const std::function<bool()>& condition, int atMostMilliseconds = 5000)
+{
+    for (int waited = 0; ! condition(); waited += 10)
+    {
+        if (waited >= atMostMilliseconds)
+            return false;
+        pumpMessages (10);
+    }
+    return true;
+}
+
+// Asks the window for a refresh, as a block that changed parameters does, and lets its poll run.
+inline bool refreshWindow (ZulpAudioProcessor& processor)
+{
+    processor.editorRefreshPending = true;
+    return pumpMessagesUntil ([&] { return ! processor.editorRefreshPending.load(); });
+}
+
 // Mouse events delivered to a window on the desktop, at a point of that window.
 struct Mouse
 {
