@@ -11,7 +11,6 @@
 // - the block allocated nothing, unless its output needed more storage than was reserved before
 //   processing and more than any earlier block of this instance needed.
 #include "FuzzedProcessor.h"
-#include "StateBlob.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 #include <sanitizer/allocator_interface.h>

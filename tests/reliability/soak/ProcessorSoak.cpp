@@ -93,6 +93,11 @@ long residentKilobytes()
     return kb;
 }
 
+// The clock the processor reads while the transport is stopped: the run's own, advanced with the
+// blocks, so that a seed always gives the same run.
+double clockMilliseconds = 0.0;
+juce::uint32 readClock() { return (juce::uint32) (juce::int64) clockMilliseconds; }
+
 bool inRange (int32_t value) { return value >= pitch::lowest && value <= pitch::highest; }
 
 void requireInvariants (const ZulpAudioProcessor& p, long block)
@@ -273,6 +278,7 @@ int main (int argc, char** argv)
     require (allocations > 0 && probe.size() == 100, "allocations are counted", -1);
     Player player (seed);
     Transport transport;
+    processor->useMillisecondClock (readClock);
     processor->setPlayHead (&transport);
     processor->prepareToPlay (player.rate, player.blockSize);
 
@@ -321,6 +327,7 @@ int main (int argc, char** argv)
         processor->processBlock (audio, midi);
         countingHere = false;
         transport.seconds += size / player.rate;
+        clockMilliseconds += 1000.0 * size / player.rate;
 
         requireInvariants (*processor, block);
         // The transmitter messages the plug-in added (a random block may pass on look-alikes).
