@@ -2,6 +2,7 @@
 // host can deliver (2048 note-ons), dense musical blocks and sparse ones. The baselines give every
 // note-on a transmitter message and pass everything else on, one with juce::MidiBuffer::addEvent
 // (which searches the buffer from its start for every event) and one appending in order.
+#include "BlockStreams.h"
 #include "PluginProcessor.h"
 
 #include <benchmark/benchmark.h>
@@ -14,81 +15,6 @@ namespace
 {
 constexpr double rate = 48000.0;
 constexpr int blockSize = 512;
-
-struct Block
-{
-    juce::MidiBuffer events;
-    int count = 0;
-
-    void add (int position, std::initializer_list<int> bytes)
-    {
-        juce::uint8 raw[3] {};
-        int n = 0;
-        for (int b : bytes)
-            raw[n++] = (juce::uint8) b;
-        events.addEvent (raw, n, position);
-        ++count;
-    }
-};
-
-using Stream = std::vector<Block>;
-
-// 2048 note-ons spread over one block and the 16 channels, below the keyswitch notes.
-Stream worstCase()
-{
-    Stream s (1);
-    for (int i = 0; i < 2048; ++i)
-        s[0].add (i / 4, { 0x90 + i % 16, 24 + (i * 7) % 60, 1 + i % 127 });
-    return s;
-}
-
-// Chords of 4 to 8 notes on four channels changing every block, a fast run, modulation and
-// pitch bend: about 80 events a block, each chord released when the next one starts.
-Stream dense()
-{
-    static const int chords[][8] { { 48, 55, 60, 64, 67, 72, 76, 79 }, { 45, 52, 57, 60, 64, 69, 72, 76 },
-                                   { 41, 48, 53, 57, 60, 65, 69, 72 }, { 43, 50, 55, 59, 62, 67, 71, 74 } };
-    Stream s (32);
-    for (size_t b = 0; b < s.size(); ++b)
-    {
-        auto& block = s[b];
-        const auto& previous = chords[(b + 3) % 4];
-        const auto& chord = chords[b % 4];
-        const int size = 4 + (int) b % 5;
-        const int previousSize = 4 + (int) (b + 4) % 5;
-        for (int ch = 0; ch < 4; ++ch)
-        {
-            const int at = ch * 3;
-            if (b > 0)
-                for (int k = 0; k < previousSize; ++k)
-                    block.add (at, { 0x80 + ch, previous[k] + 12 * (ch % 2), 64 });
-            for (int k = 0; k < size; ++k)
-                block.add (at + 1, { 0x90 + ch, chord[k] + 12 * (ch % 2), 70 + k });
-        }
-        for (int step = 0; step < 8; ++step)
-        {
-            const int at = 20 + step * 60;
-            const int note = 72 + (int) ((b * 8 + (size_t) step) * 5 % 14);
-            block.add (at, { 0x94, note, 90 });
-            block.add (at + 30, { 0x84, note, 0 });
-            block.add (at + 10, { 0xb0, 1, (int) ((b * 8 + (size_t) step) % 128) });
-            if (step % 2 == 0)
-                block.add (at + 15, { 0xe1, 0, 64 + step });
-        }
-    }
-    return s;
-}
-
-// A note now and then, a controller, mostly nothing.
-Stream sparse()
-{
-    Stream s (8);
-    s[0].add (100, { 0x90, 60, 90 });
-    s[2].add (300, { 0xb0, 64, 127 });
-    s[4].add (10, { 0x80, 60, 0 });
-    s[6].add (400, { 0xb0, 64, 0 });
-    return s;
-}
 
 // The host hands over its buffer filled with the block's events (a copy into storage it keeps).
 void refill (juce::MidiBuffer& host, const juce::MidiBuffer& events)
@@ -159,7 +85,7 @@ int eventsIn (const Stream& s)
 {
     int n = 0;
     for (const auto& b : s)
-        n += b.count;
+        n += b.count();
     return n;
 }
 
@@ -168,15 +94,19 @@ int eventsIn (const Stream& s)
 template <typename Run>
 void runStream (benchmark::State& state, const Stream& stream, Run&& run)
 {
+    std::vector<juce::MidiBuffer> blocks;
+    for (const auto& b : stream)
+        blocks.push_back (asMidi (b));
+
     juce::MidiBuffer host;
     host.ensureSize (4096);
     size_t next = 0;
     for (auto _ : state)
     {
-        refill (host, stream[next].events);
+        refill (host, blocks[next]);
         run (host);
         benchmark::DoNotOptimize (host.data.getRawDataPointer());
-        next = (next + 1) % stream.size();
+        next = (next + 1) % blocks.size();
     }
     state.SetItemsProcessed ((int64_t) state.iterations() * eventsIn (stream) / (int64_t) stream.size());
 }
@@ -207,12 +137,6 @@ void baseline (benchmark::State& state, const Stream& stream)
     Baseline b;
     b.prepare();
     runStream (state, stream, [&] (juce::MidiBuffer& host) { b.process (host); });
-}
-
-const Stream& streamNamed (const std::string& name)
-{
-    static const std::map<std::string, Stream> streams { { "worst", worstCase() }, { "dense", dense() }, { "sparse", sparse() } };
-    return streams.at (name);
 }
 
 void registerAll()
