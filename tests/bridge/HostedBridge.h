@@ -1,45 +1,12 @@
 // The built bundles loaded through VST3 hosting, as a DAW loads them, and their saved state.
 #pragma once
 
-#include "../plugin/MidiEvents.h"
+#include "../host/HostedBundle.h"
 #include "HostedRender.h"
-#include "PluginDescription.h"
 
-#include <gtest/gtest.h>
-
-inline juce::File bundleFromEnvironment (const char* variable)
+struct Hosted : HostedBundle
 {
-    return juce::File (juce::SystemStats::getEnvironmentVariable (variable, {}));
-}
-
-struct Hosted
-{
-    std::unique_ptr<juce::AudioPluginInstance> plugin;
-    juce::AudioBuffer<float> audio { 0, 512 };
-    juce::MidiBuffer midi;
-
-    explicit Hosted (const juce::File& bundle)
-    {
-        juce::String error;
-        plugin = loadPlugin (bundle, 48000.0, 512, error);
-        if (plugin != nullptr)
-            plugin->prepareToPlay (48000.0, 512);
-        else
-            ADD_FAILURE() << error;
-    }
-
-    ~Hosted()
-    {
-        if (plugin != nullptr)
-            plugin->releaseResources();
-    }
-
-    Events run (const Events& in)
-    {
-        fill (midi, in);
-        plugin->processBlock (audio, midi);
-        return read (midi);
-    }
+    using HostedBundle::HostedBundle;
 
     void set (const char* id, int value)
     {

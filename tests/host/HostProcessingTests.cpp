@@ -1,7 +1,6 @@
 // The built bundle in a VST3 host: the events that come out for the events that go in, the
 // protocol's limit of 2048 events per block, and saved states restored, intact or damaged.
-#include "../plugin/MidiEvents.h"
-#include "PluginDescription.h"
+#include "HostedBundle.h"
 #include "ZulpCode.h"
 
 #include <gtest/gtest.h>
@@ -16,34 +15,9 @@ constexpr int indicatorActive = 60;
 constexpr int midiBypass = 57;
 constexpr int transmitter = 127;
 
-struct Hosted
+struct Hosted : HostedBundle
 {
-    std::unique_ptr<juce::AudioPluginInstance> plugin;
-    juce::AudioBuffer<float> audio { 0, 512 };
-    juce::MidiBuffer midi;
-
-    Hosted()
-    {
-        juce::String error;
-        plugin = loadPlugin (juce::File (juce::SystemStats::getEnvironmentVariable ("TONIVAR_BUNDLE", {})), 48000.0, 512, error);
-        if (plugin != nullptr)
-            plugin->prepareToPlay (48000.0, 512);
-        else
-            ADD_FAILURE() << error;
-    }
-
-    ~Hosted()
-    {
-        if (plugin != nullptr)
-            plugin->releaseResources();
-    }
-
-    Events run (const Events& in)
-    {
-        fill (midi, in);
-        plugin->processBlock (audio, midi);
-        return read (midi);
-    }
+    Hosted() : HostedBundle (bundleFromEnvironment ("TONIVAR_BUNDLE")) {}
 
     juce::AudioProcessorParameter& parameter (int index) { return *plugin->getParameters()[index]; }
 

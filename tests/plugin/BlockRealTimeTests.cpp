@@ -1,8 +1,8 @@
 // Once prepared, processBlock (and the host's bypassed path) allocates no memory and takes no
 // lock, for blocks as full as a VST3 host can make them, also when a keyswitch or automatic
 // switching changes a mode that is written back to its parameter. Every allocation and mutex lock
-// of this test program passes through the counters below; they count only on the thread and
-// during the calls measured.
+// of this test program is counted, only on the thread and during the calls measured.
+#include "../support/CountedAllocations.h"
 #include "BlockTestSupport.h"
 
 #include <dlfcn.h>
@@ -11,25 +11,9 @@
 #include <atomic>
 #include <cstdlib>
 
-extern "C"
-{
-void* __libc_malloc (size_t);
-void* __libc_calloc (size_t, size_t);
-void* __libc_realloc (void*, size_t);
-void* __libc_memalign (size_t, size_t);
-}
-
 namespace
 {
-thread_local bool measuring = false;
-std::atomic<int> allocations { 0 };
 std::atomic<int> locks { 0 };
-
-void noteAllocation()
-{
-    if (measuring)
-        ++allocations;
-}
 
 struct Measured
 {
@@ -40,18 +24,6 @@ struct Measured
 
 extern "C"
 {
-void* malloc (size_t n) { noteAllocation(); return __libc_malloc (n); }
-void* calloc (size_t count, size_t n) { noteAllocation(); return __libc_calloc (count, n); }
-void* realloc (void* p, size_t n) { noteAllocation(); return __libc_realloc (p, n); }
-void* memalign (size_t alignment, size_t n) { noteAllocation(); return __libc_memalign (alignment, n); }
-void* aligned_alloc (size_t alignment, size_t n) { noteAllocation(); return __libc_memalign (alignment, n); }
-int posix_memalign (void** p, size_t alignment, size_t n)
-{
-    noteAllocation();
-    *p = __libc_memalign (alignment, n);
-    return *p != nullptr ? 0 : ENOMEM;
-}
-
 int pthread_mutex_lock (pthread_mutex_t* m)
 {
     using Lock = int (*) (pthread_mutex_t*);

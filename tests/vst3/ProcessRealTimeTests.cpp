@@ -1,8 +1,9 @@
 // Once a block like it has been seen, the host's process() call on the bundle allocates no memory,
 // for blocks as full as a VST3 host makes them and for system-exclusive messages passing through.
-// Every allocation of this test program passes through the counter below, which counts only on
-// the thread and during the call measured. (JUCE's wrapper takes the processor's callback lock for
+// Every allocation of this test program passes through a counter that counts only on the thread
+// and during the call measured. (JUCE's wrapper takes the processor's callback lock for
 // every block, so locks are not counted here; processBlock's own are, in the processor's tests.)
+#include "../support/CountedAllocations.h"
 #include "BundleUnderTest.h"
 
 #include "pluginterfaces/vst/ivstmidicontrollers.h"
@@ -10,44 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cerrno>
 #include <cstdlib>
 #include <memory>
-
-extern "C"
-{
-void* __libc_malloc (size_t);
-void* __libc_calloc (size_t, size_t);
-void* __libc_realloc (void*, size_t);
-void* __libc_memalign (size_t, size_t);
-}
-
-namespace
-{
-thread_local bool measuring = false;
-std::atomic<int> allocations { 0 };
-
-void noteAllocation()
-{
-    if (measuring)
-        ++allocations;
-}
-} // namespace
-
-extern "C"
-{
-void* malloc (size_t n) { noteAllocation(); return __libc_malloc (n); }
-void* calloc (size_t count, size_t n) { noteAllocation(); return __libc_calloc (count, n); }
-void* realloc (void* p, size_t n) { noteAllocation(); return __libc_realloc (p, n); }
-void* memalign (size_t alignment, size_t n) { noteAllocation(); return __libc_memalign (alignment, n); }
-void* aligned_alloc (size_t alignment, size_t n) { noteAllocation(); return __libc_memalign (alignment, n); }
-int posix_memalign (void** p, size_t alignment, size_t n)
-{
-    noteAllocation();
-    *p = __libc_memalign (alignment, n);
-    return *p != nullptr ? 0 : ENOMEM;
-}
-}
 
 using namespace vst3check;
 
