@@ -37,3 +37,17 @@ function(tonivar_add_midi_effect target product_name plugin_code)
     target_compile_options(${target} PRIVATE -Wno-dangling-pointer)
     set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE TRUE)
 endfunction()
+
+# A target that puts the plug-in's bundle into TONIVAR_VST3_DIR as "<product name>.vst3", in place
+# of an earlier copy.
+function(tonivar_add_bundle_install install_target plugin_target product_name)
+    set(bundle "$<TARGET_GENEX_EVAL:${plugin_target}_VST3,$<TARGET_PROPERTY:${plugin_target}_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>")
+    set(installed "${TONIVAR_VST3_DIR}/${product_name}.vst3")
+    add_custom_target(${install_target}
+        COMMAND ${CMAKE_COMMAND} -E make_directory "${TONIVAR_VST3_DIR}"
+        COMMAND ${CMAKE_COMMAND} -E remove_directory "${installed}"
+        COMMAND ${CMAKE_COMMAND} -E copy_directory "${bundle}" "${installed}"
+        COMMAND ${CMAKE_COMMAND} -E echo "Installed ${installed}"
+        DEPENDS ${plugin_target}_VST3
+        VERBATIM)
+endfunction()
