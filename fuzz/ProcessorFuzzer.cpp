@@ -9,7 +9,7 @@
 // - while the host bypasses the plug-in, the MIDI leaves as it came;
 // - the engine's invariants hold;
 // - the block allocated nothing, unless its output needed more storage than was reserved before
-//   processing and more than any earlier block of this instance needed.
+//   processing and more than any earlier processed block of this instance wrote.
 #include "FuzzedProcessor.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -286,11 +286,14 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         requireOutputOf (processor, input, output, blockSize, bypassed);
         requireEngineInvariants (processor);
 
+        // The processor's storage holds the largest output it has written (a bypassed block writes
+        // none: the host's MIDI stays where it is).
         const int outputBytes = midi.data.size();
         if (allocations > 0)
-            require (outputBytes > std::max (largestOutput, MidiOutputBuffer::reservedBytes),
+            require (! bypassed && outputBytes > std::max (largestOutput, MidiOutputBuffer::reservedBytes),
                      "a block allocates only when its output outgrows the storage it had");
-        largestOutput = std::max (largestOutput, outputBytes);
+        if (! bypassed)
+            largestOutput = std::max (largestOutput, outputBytes);
     }
     processor.setPlayHead (nullptr);
     return 0;
