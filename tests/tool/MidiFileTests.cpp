@@ -20,7 +20,8 @@ Bytes header (int format, int tracks, int division)
 
 Bytes track (const Bytes& body)
 {
-    const Bytes chunk { 'M', 'T', 'r', 'k', 0, 0, (std::uint8_t) (body.size() >> 8), (std::uint8_t) body.size() };
+    const Bytes chunk { 'M', 'T', 'r', 'k', (std::uint8_t) (body.size() >> 24), (std::uint8_t) (body.size() >> 16),
+                        (std::uint8_t) (body.size() >> 8), (std::uint8_t) body.size() };
     Bytes t (chunk.size() + body.size());
     std::copy (chunk.begin(), chunk.end(), t.begin());
     std::copy (body.begin(), body.end(), t.begin() + (std::ptrdiff_t) chunk.size());
@@ -183,10 +184,23 @@ TEST (MidiFileLimits, TooLongOrTooLargeIsRefused)
     const auto hour = file (header (0, 1, 480), { track ({ 0x00, 0x90, 60, 100, 0x00, 0x80, 60, 0, 0x00, 0x90, 62, 100,
                                                           0x81, 0xd2, 0xf8, 0x0, 0x80, 62, 0 }) });
 
+    // A system-exclusive message of the given length (F0 ... F7) at the start of an hour's note.
+    const auto longSysex = [] (std::size_t length)
+    {
+        Bytes events { 0x00, 0xF0 };
+        const std::size_t data = length - 1;   // after F0, up to and including F7
+        events.insert (events.end(), { (std::uint8_t) (0x80 | (data >> 14)), (std::uint8_t) (0x80 | ((data >> 7) & 0x7F)),
+                                       (std::uint8_t) (data & 0x7F) });
+        events.insert (events.end(), data - 1, 0x11);
+        events.push_back (0xF7);
+        events.insert (events.end(), { 0x00, 0x90, 60, 100, 0x81, 0xd2, 0xf8, 0x00, 0x80, 60, 0 });
+        return file (header (0, 1, 480), { track (events) });
+    };
+
     const struct
     {
         const char* name;
-        const Bytes& data;
+        Bytes data;
         Limits limits;
         const char* reason;   // empty: taken on
     } cases[] = {
@@ -194,6 +208,8 @@ TEST (MidiFileLimits, TooLongOrTooLargeIsRefused)
         { "an hour, at the limits", hour, Limits { 3600.0, 4 }, "" },
         { "an hour, a second too long", hour, Limits { 3599.0, 4 }, "too long" },
         { "one event too many", hour, Limits { 3600.0, 3 }, "too large: more than 3 events" },
+        { "a system-exclusive message of 65,531 bytes", longSysex (65531), Limits {}, "a system-exclusive message of 65531 bytes" },
+        { "one of 65,529 bytes", longSysex (65529), Limits {}, "" },
     };
     for (const auto& c : cases)
     {
