@@ -8,8 +8,8 @@
 // - every event the plug-in adds is a transmitter message with a velocity of 0 ... 127;
 // - while the host bypasses the plug-in, the MIDI leaves as it came;
 // - the engine's invariants hold;
-// - the block allocated nothing, unless its output needed more storage than was reserved before
-//   processing and more than any earlier processed block of this instance wrote.
+// - the block allocated nothing, unless its output needed more storage than was reserved when the
+//   plug-in was last prepared and more than any block processed since wrote.
 #include "FuzzedProcessor.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -227,16 +227,17 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     auto& processor = asFresh();
     Transport transport;
     int maximumBlock = 0;
+    int largestOutput = 0;   // of the blocks processed since the last preparation
     const auto prepare = [&]
     {
         maximumBlock = in.ConsumeIntegralInRange (1, 4096);
         processor.prepareToPlay (in.PickValueInArray (rates), maximumBlock);
+        largestOutput = 0;   // the host's buffer gets the reserved storage again
     };
     prepare();
 
     juce::MidiBuffer midi;   // one buffer for every block, as hosts keep it
     juce::AudioBuffer<float> audio;
-    int largestOutput = 0;
 
     for (int block = 0; block < 64 && in.remaining_bytes() > 0; ++block)
     {
@@ -292,8 +293,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         requireOutputOf (processor, input, output, blockSize, bypassed);
         requireEngineInvariants (processor);
 
-        // The processor's storage holds the largest output it has written (a bypassed block writes
-        // none: the host's MIDI stays where it is).
+        // The storage holds the largest output written since the last preparation (a bypassed block
+        // writes none: the host's MIDI stays where it is).
         const int outputBytes = midi.data.size();
         if (allocations > 0)
             require (! bypassed && outputBytes > std::max (largestOutput, MidiOutputBuffer::reservedBytes),
