@@ -14,7 +14,12 @@ if [ "$step" = build ]; then
     # JUCE 7.0.5's AudioPluginInstance has a template constructor that newer clang rejects although
     # nothing instantiates it; delayed template parsing lets clang skip the unused body.
     flags="-fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=all -fno-omit-frame-pointer -O1"
-    flags="$flags -fsanitize-coverage-ignorelist=$source_dir/fuzz/coverage-ignorelist.txt"
+    # The list's path differs from one checkout to the next: the compiler cache leaves the option
+    # out of its key and takes the list's contents in instead, so clean checkouts share the build.
+    ignorelist=$source_dir/fuzz/coverage-ignorelist.txt
+    flags="$flags -fsanitize-coverage-ignorelist=$ignorelist"
+    flags="$flags -DTONIVAR_COVERAGE_IGNORELIST=$(sha256sum "$ignorelist" | cut -c1-16)"
+    export CCACHE_IGNOREOPTIONS="-fsanitize-coverage-ignorelist=*"
     CC=clang-22 CXX=clang++-22 cmake -S "$source_dir" -B "$build_dir" -G Ninja \
         -DTONIVAR_BENCHMARKS=OFF -DTONIVAR_SANITIZED=ON -DTONIVAR_FUZZ=ON -DCMAKE_BUILD_TYPE=Debug \
         -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags -fdelayed-template-parsing" > /dev/null
