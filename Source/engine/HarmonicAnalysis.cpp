@@ -30,29 +30,29 @@ struct ThirdOverSoundingRoot
 };
 
 constexpr ThirdOverSoundingRoot thirdsOverSoundingRoots[] {
-    // E1  a major tenth above a sounding root, its fifth between them
+    // a major tenth above a sounding root, its fifth between them
     { 20, 127, -16, -9, { -19 }, 1, pureMajorThird },
-    // E2  a major tenth above a sounding root, its fifth below it
+    // a major tenth above a sounding root, its fifth below it
     { 22, 127, -16, -21, { -7, -19 }, 2, pureMajorThird },
-    // E3  a major third above a sounding root that has its fifth below it
+    // a major third above a sounding root that has its fifth below it
     { 20, 127, -4, -9, { -7, -19 }, 2, pureMajorThird },
-    // E4  the major third a minor sixth below its root, the root's fifth above the root
+    // the major third a minor sixth below its root, the root's fifth above the root
     { 20, 112, 8, 15, { -7, -19, 5 }, 3, pureMajorThird },
-    // E5  the major third a minor sixth below its root, the root's fifth between them
+    // the major third a minor sixth below its root, the root's fifth between them
     { 20, 119, 8, 3, { -7, -19, 5 }, 3, pureMajorThird },
-    // E6  a major third above a sounding root, its fifth above
+    // a major third above a sounding root, its fifth above
     { 8, 124, -4, 3, { -7 }, 1, pureMajorThird },
-    // E7  a minor tenth above a sounding root, its fifth between them
+    // a minor tenth above a sounding root, its fifth between them
     { 20, 127, -15, -8, { -19 }, 1, pureMinorThird },
-    // E8  a minor tenth above a sounding root, its fifth below it
+    // a minor tenth above a sounding root, its fifth below it
     { 21, 127, -15, -20, { -7, -19 }, 2, pureMinorThird },
-    // E9  a minor third above a sounding root that has its fifth below it
+    // a minor third above a sounding root that has its fifth below it
     { 20, 127, -3, -8, { -7, -19 }, 2, pureMinorThird },
-    // E10 the minor third a major sixth below its root, the root's fifth above the root
+    // the minor third a major sixth below its root, the root's fifth above the root
     { 20, 111, 9, 16, { -7, -19, 5 }, 3, pureMinorThird },
-    // E11 the minor third a major sixth below its root, the root's fifth between them
+    // the minor third a major sixth below its root, the root's fifth between them
     { 20, 118, 9, 4, { -7, -19, 5 }, 3, pureMinorThird },
-    // E12 a minor third above a sounding root, its fifth above
+    // a minor third above a sounding root, its fifth above
     { 8, 124, -3, 4, { -7 }, 1, pureMinorThird },
 };
 
@@ -277,57 +277,57 @@ void ZulpCode::harmonicAnalysis (int n)
     const int32_t fourthBelow = at.valueAt (-5);
     const bool free = fifthBelow == 0 && fourthAbove == 0 && fifthAbove == 0 && fourthBelow == 0;
 
-    // I1  a pure fifth over a sounding note, unless a note a major third or a minor seventh below sounds too
+    // a pure fifth over a sounding note, unless a note a major third or a minor seventh below sounds too
     if (fifthBelow > 0 && ! at.occupiedAt (-10) && ! at.occupiedAt (-4))
     {
         currentValue = fifthBelow + pureFifthAbove;
         return;
     }
-    // I2  a pure fifth under a sounding note
+    // a pure fifth under a sounding note
     if (fifthAbove > 0)
     {
         currentValue = fifthAbove - pureFifthAbove;
         return;
     }
-    // I3  a pure fourth over a sounding note
+    // a pure fourth over a sounding note
     if (fourthBelow > 0)
     {
         currentValue = fourthBelow + pureFourthAbove;
         return;
     }
-    // I4  a pure fourth under a sounding note
+    // a pure fourth under a sounding note
     if (fourthAbove > 0)
     {
         currentValue = fourthAbove - pureFourthAbove;
         return;
     }
-    // I5  a minor third below the previous note, with a sounding root a major third below: the
+    // a minor third below the previous note, with a sounding root a major third below: the
     //     major third of that chord, placed from the previous note as its fifth
     if (isOneOf (iv[0], { -3, 9 }) && ! isOneOf (iv[1], { 3, -9 }) && free && at.presentAtAny ({ -4, 8 }))
     {
         placeInChord (mv[0] + majorThirdFromItsFifth);
         return;
     }
-    // I6  a major third below the previous note, with a sounding root a minor third below: the
+    // a major third below the previous note, with a sounding root a minor third below: the
     //     minor third of that chord, placed from the previous note as its fifth
     if (isOneOf (iv[0], { -4, 8 }) && free && at.presentAtAny ({ -3, 9 }))
     {
         placeInChord (mv[0] + minorThirdFromItsFifth);
         return;
     }
-    // I7  the major third of a sounding root and fifth: pure against the root a major third below
+    // the major third of a sounding root and fifth: pure against the root a major third below
     if (at.presentAtAny ({ -4, 8 }) && at.presentAtAny ({ -9, 3 }) && free)
     {
         placeInChord (at.valueAt (-4) + pureMajorThird);
         return;
     }
-    // I8  the minor third of a sounding root and fifth: pure against the fifth a major third above
+    // the minor third of a sounding root and fifth: pure against the fifth a major third above
     if (at.presentAtAny ({ 4, -8 }) && at.presentAtAny ({ 9, -3 }) && free)
     {
         placeInChord (at.valueAt (4) + minorThirdFromItsFifth);
         return;
     }
-    // I9  a major third (or tenth, ...) above the previous note while it sounds: pure against
+    // a major third (or tenth, ...) above the previous note while it sounds: pure against
     //     the root a major third below
     if ((at.presentAt (-4) && n == rn[0] + 4) || (at.presentAt (-16) && n == rn[0] + 16)
         || (at.presentAt (-28) && n == rn[0] + 28) || (at.presentAt (-40) && n == rn[0] + 40))
@@ -335,7 +335,7 @@ void ZulpCode::harmonicAnalysis (int n)
         placeInChord (at.valueAt (-4) + pureMajorThird);
         return;
     }
-    // I10 a minor third (or tenth, ...) above the previous note while it sounds: pure against
+    // a minor third (or tenth, ...) above the previous note while it sounds: pure against
     //     the root a minor third below
     if ((at.presentAt (-3) && n == rn[0] + 3) || (at.presentAt (-15) && n == rn[0] + 15)
         || (at.presentAt (-27) && n == rn[0] + 27) || (at.presentAt (-39) && n == rn[0] + 39))
@@ -343,7 +343,7 @@ void ZulpCode::harmonicAnalysis (int n)
         placeInChord (at.valueAt (-3) + pureMinorThird);
         return;
     }
-    // I11 the previous note sounds a minor sixth or thirteenth above, or a major third two or three
+    // the previous note sounds a minor sixth or thirteenth above, or a major third two or three
     //     octaves above (offsets 8, 20, 28, 40): the major third of the root at +8, always taken
     //     from that key
     if ((at.presentAt (8) && rn[0] == n + 8) || (at.presentAt (20) && rn[0] == n + 20)
@@ -352,7 +352,7 @@ void ZulpCode::harmonicAnalysis (int n)
         placeInChord (at.valueAt (8) + pureMajorThird);
         return;
     }
-    // I12 the previous note sounds a major sixth or thirteenth above, or a fourth two or three
+    // the previous note sounds a major sixth or thirteenth above, or a fourth two or three
     //     octaves above (offsets 9, 21, 29, 41): the minor third of the root at +9, always taken
     //     from that key
     if ((at.presentAt (9) && rn[0] == n + 9) || (at.presentAt (21) && rn[0] == n + 21)

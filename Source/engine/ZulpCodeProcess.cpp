@@ -37,40 +37,40 @@ struct SoundingChordRule
     bool chord;  // a chord placement (raises the chord flag)
 };
 
-// S1 to S9, before the tritone case.
+// The chord rules tried before the tritone case.
 constexpr SoundingChordRule chordsBeforeTheTritone[] {
-    // S1  a major third above a sounding root whose fifth also sounds
+    // a major third above a sounding root whose fifth also sounds
     { -4, { 3, 15, -9, -21 }, 4, {}, 0, pureMajorThird, true },
-    // S2  a major tenth above a sounding root whose fifth also sounds
+    // a major tenth above a sounding root whose fifth also sounds
     { -16, { 3, 15 }, 2, {}, 0, pureMajorThird, true },
-    // S3  the major third a minor sixth below a sounding root whose fifth also sounds
+    // the major third a minor sixth below a sounding root whose fifth also sounds
     { 8, { 3, 15 }, 2, {}, 0, pureMajorThird, true },
-    // S4  a minor third above a sounding root whose fifth also sounds
+    // a minor third above a sounding root whose fifth also sounds
     { -3, { 4, 16, -8, -20 }, 4, {}, 0, pureMinorThird, true },
-    // S5  a minor tenth above a sounding root whose fifth also sounds
+    // a minor tenth above a sounding root whose fifth also sounds
     { -15, { 4, 16 }, 2, {}, 0, pureMinorThird, true },
-    // S6  the minor third a major sixth below a sounding root whose fifth also sounds
+    // the minor third a major sixth below a sounding root whose fifth also sounds
     { 9, { 4, 16 }, 2, {}, 0, pureMinorThird, true },
-    // S7  a minor seventh above a sounding root with another chord note
+    // a minor seventh above a sounding root with another chord note
     { -10, { -6, -3, 9, -7, 5 }, 5, {}, 0, seventhAsTwoFourths, false },
-    // S8  a minor seventh and an octave above a sounding root with another chord note
+    // a minor seventh and an octave above a sounding root with another chord note
     { -22, { -6, -3, 9, -7, 5 }, 5, {}, 0, seventhAsTwoFourths, false },
-    // S9  the minor seventh a whole tone below a sounding root with another chord note
+    // the minor seventh a whole tone below a sounding root with another chord note
     { 2, { -6, -3, 9, 6, 18, 5, 17, -7 }, 8, {}, 0, seventhAsTwoFourths, false },
 };
 
-// S11 to S15, after the tritone case.
+// The chord rules tried after the tritone case.
 constexpr SoundingChordRule chordsAfterTheTritone[] {
-    // S11 a minor third above a sounding note, a tritone from another: diminished
+    // a minor third above a sounding note, a tritone from another: diminished
     { -3, { -6, 6 }, 2, {}, 0, diminishedThird, false },
-    // S12 a minor third (an octave down) over the sounding note a major sixth above, diminished,
+    // a minor third (an octave down) over the sounding note a major sixth above, diminished,
     //     with no octave of the new note sounding
     { 9, { 18, 17 }, 2, { 24, 12 }, 2, diminishedThird, false },
-    // S13 a minor seventh (an octave down) from the sounding root a ninth above
+    // a minor seventh (an octave down) from the sounding root a ninth above
     { 14, { 9, 18, 21, 30, 5, 17, 29 }, 7, {}, 0, seventhAsTwoFourths, false },
-    // S14 a minor seventh (two octaves down) from the sounding root two octaves and a whole tone above
+    // a minor seventh (two octaves down) from the sounding root two octaves and a whole tone above
     { 26, { 18, 21, 30, 17, 29 }, 5, {}, 0, seventhAsTwoFourths, false },
-    // S15 like S12, with both sounding notes an octave higher
+    // the diminished minor third over a major sixth again, with both sounding notes an octave higher
     { 21, { 30, 29 }, 2, { 24, 12 }, 2, diminishedThird, false },
 };
 
@@ -197,7 +197,7 @@ void ZulpCode::tuneNoteOn (float time, int n)
             chordFlag = 1;
         return;
     }
-    // S10 a tritone below a sounding note, with no minor third below: a note a whole tone under the
+    // a tritone below a sounding note, with no minor third below: a note a whole tone under the
     //     previous one takes that note's melodic tuning (if it had one), any other is 4 cents flat
     if (! at.presentAt (-3) && at.presentAt (6))
     {
