@@ -11,6 +11,7 @@
 // - the block allocated nothing, unless its output needed more storage than was reserved when the
 //   plug-in was last prepared and more than any block processed since wrote.
 #include "FuzzedProcessor.h"
+#include "../tests/support/TransportPlayHead.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 #include <sanitizer/allocator_interface.h>
@@ -43,21 +44,6 @@ void ignoreFree (const volatile void*) {}
 
 juce::uint32 clockMilliseconds = 0;
 juce::uint32 readClock() { return clockMilliseconds; }
-
-// The host's transport as the fuzzer sets it.
-struct Transport : juce::AudioPlayHead
-{
-    bool playing = false;
-    double seconds = 0.0;
-
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setIsPlaying (playing);
-        info.setTimeInSeconds (seconds);
-        return info;
-    }
-};
 
 struct Message
 {
@@ -225,7 +211,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     clockMilliseconds = in.ConsumeIntegral<juce::uint32>();
     auto& processor = asFresh();
-    Transport transport;
+    TransportPlayHead transport;
     int maximumBlock = 0;
     int largestOutput = 0;   // of the blocks processed since the last preparation
     const auto prepare = [&]

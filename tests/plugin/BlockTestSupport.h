@@ -3,22 +3,14 @@
 
 #include "MidiEvents.h"
 #include "PluginProcessor.h"
+#include "../support/TransportPlayHead.h"
 
 #include <gtest/gtest.h>
 
 // A play head whose transport plays (or not) at a fixed time.
-struct FixedPlayHead : juce::AudioPlayHead
+struct FixedPlayHead : TransportPlayHead
 {
-    bool playing = true;
-    double seconds = 1.0;
-
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setIsPlaying (playing);
-        info.setTimeInSeconds (seconds);
-        return info;
-    }
+    FixedPlayHead() : TransportPlayHead (true, 1.0) {}
 };
 
 constexpr double testRate = 48000.0;

@@ -5,6 +5,7 @@
 // memory is compared at the end with what it was after the first blocks.
 // Usage: tonivar_processor_soak [EVENTS] [SEED]   (10,000,000 events and seed 1 by default)
 #include "PluginProcessor.h"
+#include "../../support/TransportPlayHead.h"
 
 #include <juce_events/juce_events.h>
 
@@ -119,20 +120,6 @@ void requireInvariants (const ZulpAudioProcessor& p, long block)
         for (const auto held : channel)
             require (held >= 0, "held notes per key never below 0", block);
 }
-
-struct Transport : juce::AudioPlayHead
-{
-    bool playing = true;
-    double seconds = 0.0;
-
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setIsPlaying (playing);
-        info.setTimeInSeconds (seconds);
-        return info;
-    }
-};
 
 // The blocks: musical passages (chords, runs, releases, controllers, keyswitches, now and then
 // system exclusive) alternating with random ones (any bytes at any positions, cut messages,
@@ -277,7 +264,7 @@ int main (int argc, char** argv)
     countingHere = false;
     require (allocations > 0 && probe.size() == 100, "allocations are counted", -1);
     Player player (seed);
-    Transport transport;
+    TransportPlayHead transport (true, 0.0);
     processor->useMillisecondClock (readClock);
     processor->setPlayHead (&transport);
     processor->prepareToPlay (player.rate, player.blockSize);
