@@ -13,15 +13,20 @@ step=$3
 if [ "$step" = build ]; then
     # JUCE 7.0.5's AudioPluginInstance has a template constructor that newer clang rejects although
     # nothing instantiates it; delayed template parsing lets clang skip the unused body.
-    flags="-fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=all -fno-omit-frame-pointer -O1"
-    # The list's path differs from one checkout to the next: the compiler cache leaves the option
-    # out of its key and takes the list's contents in instead, so clean checkouts share the build.
-    ignorelist=$source_dir/fuzz/coverage-ignorelist.txt
-    flags="$flags -fsanitize-coverage-ignorelist=$ignorelist"
-    flags="$flags -DTONIVAR_COVERAGE_IGNORELIST=$(sha256sum "$ignorelist" | cut -c1-16)"
-    export CCACHE_IGNOREOPTIONS="-fsanitize-coverage-ignorelist=*"
+    flags="-fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=all -fno-omit-frame-pointer"
+    # The lists' paths differ from one checkout to the next: the compiler cache leaves the options
+    # out of its key and hashes the lists' contents instead, so clean checkouts share the build and
+    # a changed list compiles everything again.
+    coverage_ignorelist=$source_dir/fuzz/coverage-ignorelist.txt
+    sanitizer_ignorelist=$source_dir/fuzz/sanitizer-ignorelist.txt
+    flags="$flags -fsanitize-coverage-ignorelist=$coverage_ignorelist"
+    flags="$flags -fsanitize-ignorelist=$sanitizer_ignorelist"
+    export CCACHE_IGNOREOPTIONS="-fsanitize-coverage-ignorelist=* -fsanitize-ignorelist=*"
+    export CCACHE_EXTRAFILES=$coverage_ignorelist:$sanitizer_ignorelist
     CC=clang-22 CXX=clang++-22 cmake -S "$source_dir" -B "$build_dir" -G Ninja \
-        -DTONIVAR_BENCHMARKS=OFF -DTONIVAR_SANITIZED=ON -DTONIVAR_FUZZ=ON -DCMAKE_BUILD_TYPE=Debug \
+        -DTONIVAR_BENCHMARKS=OFF -DTONIVAR_SANITIZED=ON -DTONIVAR_FUZZ=ON \
+        -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g" \
+        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" \
         -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags -fdelayed-template-parsing" > /dev/null
     cmake --build "$build_dir" --parallel 2 \
         --target tonivar_state_fuzzer tonivar_processor_fuzzer tonivar_midi_file_fuzzer
