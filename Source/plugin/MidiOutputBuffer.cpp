@@ -7,6 +7,7 @@ void MidiOutputBuffer::reserve (int bytes)
 {
     events.ensureSize ((size_t) bytes);
     spare.ensureSize ((size_t) bytes);
+    spareBytes = bytes;
     spareReserved = true;
 }
 
@@ -45,13 +46,16 @@ void MidiOutputBuffer::moveInto (juce::MidiBuffer& host)
 {
     const int size = events.data.size();
 
-    if (host.data.getRawDataPointer() != handedOver && spareReserved)
+    // A host buffer other than the one filled last time gets the spare reserved storage, unless
+    // the events it brought already show that its own storage is at least as large.
+    if (host.data.getRawDataPointer() != handedOver && spareReserved && host.data.size() < spareBytes)
     {
         host.swapWith (spare);
-        handedOver = host.data.getRawDataPointer();
         spareReserved = false;
     }
 
     host.data.clearQuick();
     host.data.addArray (events.data.getRawDataPointer(), size);
+    // The storage the host's buffer now holds fits this block's output, grown if it had to.
+    handedOver = host.data.getRawDataPointer();
 }

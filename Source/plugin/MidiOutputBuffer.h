@@ -39,13 +39,16 @@ public:
     void broadcast (int samplePosition, int note, int value);
 
     // Replaces the host buffer's contents with the events appended since clear(), by copying.
-    // The first time, the host's buffer is given the spare reserved storage (its own goes to the
-    // spare): hosts keep one buffer for all blocks, so from then on the copy always fits.
+    // Once after each reservation, a host buffer that is not the one filled last time is given
+    // the spare reserved storage (its own goes to the spare), unless its own is known to be
+    // larger: hosts keep one buffer for all blocks, so the copy fits from then on, and a buffer
+    // that once grew for a larger output keeps that size.
     void moveInto (juce::MidiBuffer& host);
 
 private:
     juce::MidiBuffer events;
     juce::MidiBuffer spare;
+    int spareBytes = 0;
     bool spareReserved = false;
-    const juce::uint8* handedOver = nullptr;   // the reserved storage the host's buffer holds
+    const juce::uint8* handedOver = nullptr;   // the host buffer's storage after the last copy
 };

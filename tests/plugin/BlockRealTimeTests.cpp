@@ -91,3 +91,31 @@ TEST (BlockRealTime, NoAllocationOrLockForTheFullestBlocks)
             EXPECT_EQ (p.midi.getNumEvents(), block.outputEvents);
     }
 }
+
+// An output larger than the reserved storage (2048 notes, each passed on with its transmitter pair,
+// and a long system-exclusive message) grows the host's buffer in the block; blocks as large after
+// it allocate nothing, also when the plug-in was prepared again in between and its spare storage,
+// smaller than the grown buffer, waits to be handed over.
+TEST (BlockRealTime, HostBufferGrownForALargeOutputKeepsItsSize)
+{
+    auto large = denseBlock (MidiOutputBuffer::maxEventsPerBlock - 1, false);
+    large.push_back (sysex (testBlock - 1, 60000));
+    auto releases = releasesOf (large);
+    releases.push_back (sysex (testBlock - 1, 60000));
+
+    PreparedProcessor p;
+    p.set (Param::midibypassonoff, 0);   // the notes are passed on too
+    p.run ({ noteOn (0, 1, 60, 100) });   // the host's buffer now holds the reserved storage
+    p.processor.prepareToPlay (testRate, testBlock);
+
+    const auto measuredBlock = [&] (const Events& in)
+    {
+        fill (p.midi, in);
+        const Measured measured;
+        p.processor.processBlock (p.audio, p.midi);
+        return allocations.load();
+    };
+    EXPECT_GT (measuredBlock (large), 0);   // beyond the reserved storage
+    EXPECT_EQ (measuredBlock (releases), 0);
+    EXPECT_EQ (measuredBlock (large), 0);
+}
