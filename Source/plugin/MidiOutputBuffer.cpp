@@ -42,13 +42,30 @@ void MidiOutputBuffer::broadcast (int samplePosition, int note, int value)
         transmitterMessage (samplePosition, channel, note, value);
 }
 
+void MidiOutputBuffer::noteHostBuffer (const juce::MidiBuffer& host) noexcept
+{
+    // Storage only grows while it stays where it is, and holds at least what was in it.
+    const auto* storage = host.data.getRawDataPointer();
+    const int bytes = host.data.size();
+    if (storage == hostStorage)
+    {
+        hostStorageBytes = juce::jmax (hostStorageBytes, bytes);
+    }
+    else
+    {
+        hostStorage = storage;
+        hostStorageBytes = bytes;
+    }
+}
+
 void MidiOutputBuffer::moveInto (juce::MidiBuffer& host)
 {
     const int size = events.data.size();
 
-    // A host buffer other than the one filled last time gets the spare reserved storage, unless
-    // the events it brought already show that its own storage is at least as large.
-    if (host.data.getRawDataPointer() != handedOver && spareReserved && host.data.size() < spareBytes)
+    // Once after each reservation, a host buffer not known to hold as much as the spare reserved
+    // storage is given that storage; its own goes to the spare.
+    noteHostBuffer (host);
+    if (spareReserved && hostStorageBytes < spareBytes)
     {
         host.swapWith (spare);
         spareReserved = false;
@@ -56,6 +73,5 @@ void MidiOutputBuffer::moveInto (juce::MidiBuffer& host)
 
     host.data.clearQuick();
     host.data.addArray (events.data.getRawDataPointer(), size);
-    // The storage the host's buffer now holds fits this block's output, grown if it had to.
-    handedOver = host.data.getRawDataPointer();
+    noteHostBuffer (host);
 }

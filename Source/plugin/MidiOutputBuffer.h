@@ -39,16 +39,22 @@ public:
     void broadcast (int samplePosition, int note, int value);
 
     // Replaces the host buffer's contents with the events appended since clear(), by copying.
-    // Once after each reservation, a host buffer that is not the one filled last time is given
-    // the spare reserved storage (its own goes to the spare), unless its own is known to be
-    // larger: hosts keep one buffer for all blocks, so the copy fits from then on, and a buffer
-    // that once grew for a larger output keeps that size.
+    // Once after each reservation, a host buffer not known to hold at least as much storage as
+    // the spare is given the spare reserved storage (its own goes to the spare): hosts keep one
+    // buffer for all blocks, so the copy fits from then on, and a buffer that grew, for a large
+    // output or for the host's own events, is never traded for a smaller one.
     void moveInto (juce::MidiBuffer& host);
+
+    // Records how much storage the host's buffer is known to hold (at least its contents, for as
+    // long as it stays where it is). moveInto does so itself; a block that leaves the host's
+    // buffer untouched calls it.
+    void noteHostBuffer (const juce::MidiBuffer& host) noexcept;
 
 private:
     juce::MidiBuffer events;
     juce::MidiBuffer spare;
     int spareBytes = 0;
     bool spareReserved = false;
-    const juce::uint8* handedOver = nullptr;   // the host buffer's storage after the last copy
+    const juce::uint8* hostStorage = nullptr;   // where the host buffer's storage was last seen
+    int hostStorageBytes = 0;                   // and how much it is known to hold
 };

@@ -147,6 +147,7 @@ void ZulpAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>&, juce::
 
     copyReleaseSettingsToEngine();
     blockStartTime = blockTime();
+    output.noteHostBuffer (midiMessages);
 
     for (const auto event : midiMessages)
     {

@@ -92,14 +92,21 @@ TEST (BlockRealTime, NoAllocationOrLockForTheFullestBlocks)
     }
 }
 
-// An output larger than the reserved storage (2048 notes, each passed on with its transmitter pair,
-// and a long system-exclusive message) grows the host's buffer in the block; blocks as large after
-// it allocate nothing, also when the plug-in was prepared again in between and its spare storage,
-// smaller than the grown buffer, waits to be handed over.
+// Blocks larger than the reserved storage: 2048 notes, each passed on with its transmitter pair, and
+// a long system-exclusive message.
+Events largeBlock()
+{
+    auto events = denseBlock (MidiOutputBuffer::maxEventsPerBlock - 1, false);
+    events.push_back (sysex (testBlock - 1, 60000));
+    return events;
+}
+
+// Such an output grows the host's buffer in the block; blocks as large after it allocate nothing,
+// also when the plug-in was prepared again in between and its spare storage, smaller than the
+// grown buffer, waits to be handed over.
 TEST (BlockRealTime, HostBufferGrownForALargeOutputKeepsItsSize)
 {
-    auto large = denseBlock (MidiOutputBuffer::maxEventsPerBlock - 1, false);
-    large.push_back (sysex (testBlock - 1, 60000));
+    const auto large = largeBlock();
     auto releases = releasesOf (large);
     releases.push_back (sysex (testBlock - 1, 60000));
 
@@ -118,4 +125,24 @@ TEST (BlockRealTime, HostBufferGrownForALargeOutputKeepsItsSize)
     EXPECT_GT (measuredBlock (large), 0);   // beyond the reserved storage
     EXPECT_EQ (measuredBlock (releases), 0);
     EXPECT_EQ (measuredBlock (large), 0);
+}
+
+// A host buffer the host itself grew, for its own events in a bypassed block after the plug-in was
+// prepared again, is not traded for the smaller spare storage in the blocks after it.
+TEST (BlockRealTime, HostBufferGrownByTheHostKeepsItsSize)
+{
+    PreparedProcessor p;
+    p.set (Param::midibypassonoff, 0);
+    p.run (largeBlock());   // the plug-in's own storage grows to what such a block needs
+    p.processor.prepareToPlay (testRate, testBlock);
+    fill (p.midi, { sysex (0, 60000), sysex (1, 60000), sysex (2, 60000) });
+    p.processor.processBlockBypassed (p.audio, p.midi);
+
+    for (const auto& in : { Events { noteOn (0, 1, 60, 100) }, largeBlock() })
+    {
+        fill (p.midi, in);
+        const Measured measured;
+        p.processor.processBlock (p.audio, p.midi);
+        EXPECT_EQ (allocations.load(), 0);
+    }
 }
