@@ -8,7 +8,6 @@ void MidiOutputBuffer::reserve (int bytes)
     events.ensureSize ((size_t) bytes);
     spare.ensureSize ((size_t) bytes);
     spareBytes = bytes;
-    spareReserved = true;
 }
 
 void MidiOutputBuffer::append (int samplePosition, const uint8_t* message, int numBytes)
@@ -65,10 +64,10 @@ void MidiOutputBuffer::moveInto (juce::MidiBuffer& host)
     // Once after each reservation, a host buffer not known to hold as much as the spare reserved
     // storage is given that storage; its own goes to the spare.
     noteHostBuffer (host);
-    if (spareReserved && hostStorageBytes < spareBytes)
+    if (hostStorageBytes < spareBytes)
     {
         host.swapWith (spare);
-        spareReserved = false;
+        spareBytes = 0;
     }
 
     host.data.clearQuick();

@@ -53,8 +53,7 @@ public:
 private:
     juce::MidiBuffer events;
     juce::MidiBuffer spare;
-    int spareBytes = 0;
-    bool spareReserved = false;
+    int spareBytes = 0;   // the spare's reserved storage, until it is handed over (then 0)
     const juce::uint8* hostStorage = nullptr;   // where the host buffer's storage was last seen
     int hostStorageBytes = 0;                   // and how much it is known to hold
 };

@@ -92,6 +92,8 @@ TEST (BlockRealTime, NoAllocationOrLockForTheFullestBlocks)
     }
 }
 
+namespace
+{
 // Blocks larger than the reserved storage: 2048 notes, each passed on with its transmitter pair, and
 // a long system-exclusive message.
 Events largeBlock()
@@ -100,6 +102,16 @@ Events largeBlock()
     events.push_back (sysex (testBlock - 1, 60000));
     return events;
 }
+
+// The allocations of one processed block of the given events.
+int allocationsIn (PreparedProcessor& p, const Events& in)
+{
+    fill (p.midi, in);
+    const Measured measured;
+    p.processor.processBlock (p.audio, p.midi);
+    return allocations.load();
+}
+} // namespace
 
 // Such an output grows the host's buffer in the block; blocks as large after it allocate nothing,
 // also when the plug-in was prepared again in between and its spare storage, smaller than the
@@ -115,16 +127,9 @@ TEST (BlockRealTime, HostBufferGrownForALargeOutputKeepsItsSize)
     p.run ({ noteOn (0, 1, 60, 100) });   // the host's buffer now holds the reserved storage
     p.processor.prepareToPlay (testRate, testBlock);
 
-    const auto measuredBlock = [&] (const Events& in)
-    {
-        fill (p.midi, in);
-        const Measured measured;
-        p.processor.processBlock (p.audio, p.midi);
-        return allocations.load();
-    };
-    EXPECT_GT (measuredBlock (large), 0);   // beyond the reserved storage
-    EXPECT_EQ (measuredBlock (releases), 0);
-    EXPECT_EQ (measuredBlock (large), 0);
+    EXPECT_GT (allocationsIn (p, large), 0);   // beyond the reserved storage
+    EXPECT_EQ (allocationsIn (p, releases), 0);
+    EXPECT_EQ (allocationsIn (p, large), 0);
 }
 
 // A host buffer the host itself grew, for its own events in a bypassed block after the plug-in was
@@ -138,11 +143,6 @@ TEST (BlockRealTime, HostBufferGrownByTheHostKeepsItsSize)
     fill (p.midi, { sysex (0, 60000), sysex (1, 60000), sysex (2, 60000) });
     p.processor.processBlockBypassed (p.audio, p.midi);
 
-    for (const auto& in : { Events { noteOn (0, 1, 60, 100) }, largeBlock() })
-    {
-        fill (p.midi, in);
-        const Measured measured;
-        p.processor.processBlock (p.audio, p.midi);
-        EXPECT_EQ (allocations.load(), 0);
-    }
+    EXPECT_EQ (allocationsIn (p, { noteOn (0, 1, 60, 100) }), 0);
+    EXPECT_EQ (allocationsIn (p, largeBlock()), 0);
 }
